@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QUrl>
+
+// A URL value with the text rules the stored data depends on.
+//
+// File URLs keep a decoded absolute path; a folder ends with "/". Their text
+// (absoluteString) is "file://" followed by the path, percent-encoded as the
+// platform's file URLs are: every byte outside the path-safe ASCII set
+// (letters, digits and !$&'()*+,-./:;=@_~) becomes %XX in upper-case hex.
+// Bookmark keys and other stored keys are digests of that text, so it must
+// never change.
+//
+// Other URLs (http, https, mailto...) keep their text as given and expose
+// the parsed form through toQUrl().
+class Url final
+{
+public:
+    Url() = default;
+
+    // A file URL for an absolute path. When isDirectory is not given, a path
+    // that ends in "/" or names an existing folder becomes a folder URL.
+    static Url fileURLWithPath(const QString& path, std::optional<bool> isDirectory = std::nullopt);
+    // Parses a URL text; file URLs are decoded into their path. Returns an
+    // empty URL when the text is not a valid absolute URL.
+    static Url fromString(const QString& text);
+
+    bool isEmpty() const { return m_scheme.isEmpty(); }
+    bool isFileURL() const { return m_scheme == QLatin1String("file"); }
+    QString scheme() const { return m_scheme; }
+
+    // The whole text of the URL.
+    QString absoluteString() const;
+    // The decoded path without a trailing "/" (except for the root "/").
+    QString path() const;
+    // True for a folder URL (its path ends with "/").
+    bool hasDirectoryPath() const;
+
+    // The last path component, decoded; "/" for the root, "" for an empty path.
+    QString lastPathComponent() const;
+    // The text after the last "." of the last component; "" when there is
+    // none, or when the only "." starts the component.
+    QString pathExtension() const;
+    Url deletingPathExtension() const;
+    Url appendingPathExtension(const QString& ext) const;
+    Url deletingLastPathComponent() const;
+    // Appends one or more components ("a/b" appends two). A component that
+    // ends with "/" makes a folder URL; isDirectory decides otherwise (a
+    // file URL asks the file system when it is not given, as the platform does).
+    Url appendingPathComponent(const QString& component, std::optional<bool> isDirectory = std::nullopt) const;
+
+    QUrl toQUrl() const;
+
+    friend bool operator==(const Url& a, const Url& b) = default;
+
+private:
+    Url(QString scheme, QString path, QString text);
+
+    QString m_scheme;
+    QString m_path; // file URLs only: decoded, "/" at the end for folders
+    QString m_text; // other URLs: the text as given
+};
+
+size_t qHash(const Url& url, size_t seed = 0) noexcept;

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "XdgDirs.h"
+
+#include <QDir>
+
+namespace XdgDirs
+{
+
+namespace
+{
+
+    QString fromEnv(const char* name, const QString& fallbackUnderHome)
+    {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty() && QDir::isAbsolutePath(value))
+            return QDir::cleanPath(value);
+        return QDir::homePath() + QLatin1Char('/') + fallbackUnderHome;
+    }
+
+} // namespace
+
+QString dataHome() { return fromEnv("XDG_DATA_HOME", QStringLiteral(".local/share")); }
+
+QString configHome() { return fromEnv("XDG_CONFIG_HOME", QStringLiteral(".config")); }
+
+QString cacheHome() { return fromEnv("XDG_CACHE_HOME", QStringLiteral(".cache")); }
+
+QString stateHome() { return fromEnv("XDG_STATE_HOME", QStringLiteral(".local/state")); }
+
+} // namespace XdgDirs

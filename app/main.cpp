@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QApplication>
+#include <QMainWindow>
+
+#include "catalogue/ProgramIdentity.h"
+
+int main(int argc, char* argv[])
+{
+    ProgramIdentity::install(Program::app);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumvane"));
+    QApplication::setOrganizationName(QStringLiteral("Lumvane"));
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Lumvane"));
+    window.resize(600, 500);
+    window.show();
+    return QApplication::exec();
+}

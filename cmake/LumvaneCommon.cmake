@@ -1,0 +1,30 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Settings every target of the project links through lumvane_common.
+
+add_library(lumvane_common INTERFACE)
+target_compile_features(lumvane_common INTERFACE cxx_std_20)
+target_compile_options(lumvane_common INTERFACE -Wall -Wextra -Wpedantic)
+if(LUMVANE_WERROR)
+    target_compile_options(lumvane_common INTERFACE -Werror)
+endif()
+target_compile_definitions(lumvane_common INTERFACE
+    _GLIBCXX_ASSERTIONS
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_USE_QSTRINGBUILDER
+    QT_NO_FOREACH
+    QT_NO_URL_CAST_FROM_STRING
+    QT_DISABLE_DEPRECATED_BEFORE=0x060400)
+if(LUMVANE_SANITIZE)
+    target_compile_options(lumvane_common INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(lumvane_common INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Copies a resource folder next to the programs in the build tree, so they run from there.
+function(lumvane_stage_resource_dir target source_dir dest_name)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_directory ${source_dir} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dest_name}
+        COMMENT "Staging ${dest_name}")
+endfunction()

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QApplication>
+#include <QWidget>
+
+#include "catalogue/ProgramIdentity.h"
+
+int main(int argc, char* argv[])
+{
+    ProgramIdentity::install(Program::quickAction);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumvane Quick Action"));
+    QApplication::setOrganizationName(QStringLiteral("Lumvane"));
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Lumvane"));
+    window.setFixedSize(600, 386);
+    window.show();
+    return QApplication::exec();
+}

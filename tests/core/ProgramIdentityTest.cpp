@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include "catalogue/ProgramIdentity.h"
+
+TEST(ProgramIdentity, TwoProgramsTwoIdentities)
+{
+    EXPECT_EQ(ProgramIdentity::bundleIdentifier(Program::app), QStringLiteral("com.tavelin.pixeno"));
+    EXPECT_EQ(
+        ProgramIdentity::bundleIdentifier(Program::quickAction), QStringLiteral("com.tavelin.pixeno.QuickAction"));
+    for (const Program program : { Program::app, Program::quickAction }) {
+        const QVariantMap info = ProgramIdentity::infoDictionary(program);
+        EXPECT_EQ(
+            info.value(QStringLiteral("CFBundleIdentifier")).toString(), ProgramIdentity::bundleIdentifier(program));
+        EXPECT_FALSE(info.value(QStringLiteral("CFBundleShortVersionString")).toString().isEmpty());
+    }
+}

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include "foundation/Bundle.h"
+#include "foundation/LibraryBundle.h"
+#include "foundation/SettingsStore.h"
+#include "support/SandboxTest.h"
+
+class BundleTest : public SandboxTest
+{
+protected:
+    // A library bundle under folder with a string table per language.
+    Url makeLibraryBundle(const QString& folder, const QByteArray& enTable, const QByteArray& deTable = {})
+    {
+        const QString bundle = folder + QStringLiteral("/KelvoKit_KelvoKit.bundle");
+        m_sandbox.writeFile(bundle + QStringLiteral("/en.lproj/Localizable.json"), enTable);
+        if (!deTable.isEmpty())
+            m_sandbox.writeFile(bundle + QStringLiteral("/de.lproj/Localizable.json"), deTable);
+        return Url::fileURLWithPath(m_sandbox.path(folder), true);
+    }
+};
+
+TEST_F(BundleTest, SearchTakesTheFirstCandidateThatHoldsTheBundle)
+{
+    const Url resources = makeLibraryBundle(QStringLiteral("resources"), R"({"sysOK": "from resources"})");
+    const Url program = makeLibraryBundle(QStringLiteral("program"), R"({"sysOK": "from program"})");
+    const Url empty = Url::fileURLWithPath(m_sandbox.makeDir(QStringLiteral("empty")), true);
+
+    struct Case {
+        const char* name;
+        std::optional<Url> first, second;
+        Url third;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "resources before program folder", resources, resources, program, "from resources" },
+        { "no resource folder: library code's folder", std::nullopt, resources, program, "from resources" },
+        { "no resource folders: program folder", std::nullopt, std::nullopt, program, "from program" },
+        { "empty folders are passed over", empty, empty, program, "from program" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bundle = LibraryBundle::search(c.first, c.second, c.third);
+        ASSERT_TRUE(bundle.has_value());
+        EXPECT_EQ(bundle->localizedString(QStringLiteral("sysOK")).toStdString(), c.expected);
+    }
+    EXPECT_FALSE(LibraryBundle::search(empty, std::nullopt, empty).has_value());
+}
+
+TEST_F(BundleTest, MissingKeyReadsAsTheKey)
+{
+    const Url folder = makeLibraryBundle(QStringLiteral("b"), R"({"sysOK": "OK"})");
+    const auto bundle = LibraryBundle::search(folder, std::nullopt, folder);
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->localizedString(QStringLiteral("sysOK")), QStringLiteral("OK"));
+    EXPECT_EQ(bundle->localizedString(QStringLiteral("sysQuit")), QStringLiteral("sysQuit"));
+}
+
+TEST_F(BundleTest, StoredLanguageChoosesTheLocalisation)
+{
+    const Url folder = makeLibraryBundle(QStringLiteral("b"), R"({"sysQuit": "Quit"})", R"({"sysQuit": "Beenden"})");
+    const auto bundle = LibraryBundle::search(folder, std::nullopt, folder);
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->localizations().size(), 2);
+
+    struct Case {
+        QStringList stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { { QStringLiteral("de") }, "de" },
+        { { QStringLiteral("de-AT") }, "de" },
+        { { QStringLiteral("fr"), QStringLiteral("de") }, "de" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.join(QLatin1Char(',')).toStdString());
+        SettingsStore::standard().setRawValue(QStringLiteral("AppleLanguages"), c.stored);
+        EXPECT_EQ(bundle->preferredLocalization().toStdString(), c.expected);
+    }
+    EXPECT_EQ(bundle->localizedString(QStringLiteral("sysQuit")), QStringLiteral("Beenden"));
+}
+
+TEST_F(BundleTest, MainBundleInformation)
+{
+    const Bundle& main = Bundle::main();
+    EXPECT_EQ(main.bundleIdentifier(), QStringLiteral("com.tavelin.pixeno"));
+    EXPECT_TRUE(main.shortVersionString().has_value());
+    EXPECT_FALSE(main.infoString(QStringLiteral("NoSuchKey")).has_value());
+    // The test program's own resource, staged beside it.
+    EXPECT_TRUE(main.url(QStringLiteral("lumvane-test-asset"), QStringLiteral("txt")).has_value());
+    EXPECT_FALSE(main.url(QStringLiteral("../lumvane-test-asset"), QStringLiteral("txt")).has_value());
+}

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/SandboxTest.h"
+
+#include <QTest>
+
+#include "foundation/SettingsStore.h"
+
+void SandboxTest::SetUp()
+{
+    qputenv("HOME", m_sandbox.makeDir(QStringLiteral("home")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_sandbox.makeDir(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", m_sandbox.makeDir(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", m_sandbox.makeDir(QStringLiteral("cache")).toUtf8());
+    qputenv("XDG_STATE_HOME", m_sandbox.makeDir(QStringLiteral("state")).toUtf8());
+    SettingsStore::resetStandard();
+    m_previousSink = DiagnosticPrint::setSink(m_printSink);
+}
+
+void SandboxTest::TearDown()
+{
+    DiagnosticPrint::setSink(m_previousSink);
+    SettingsStore::resetStandard();
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) { return QTest::qWaitFor(condition, timeoutMs); }
