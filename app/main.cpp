@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include "catalogue/ProgramIdentity.h"
+#include "interface/MessageBoxAlertPresenter.h"
 
 int main(int argc, char* argv[])
 {
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumvane"));
     QApplication::setOrganizationName(QStringLiteral("Lumvane"));
+    Alerts::setPresenter(std::make_shared<MessageBoxAlertPresenter>());
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Lumvane"));

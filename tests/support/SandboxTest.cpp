@@ -14,10 +14,12 @@ void SandboxTest::SetUp()
     qputenv("XDG_STATE_HOME", m_sandbox.makeDir(QStringLiteral("state")).toUtf8());
     SettingsStore::resetStandard();
     m_previousSink = DiagnosticPrint::setSink(m_printSink);
+    m_previousAlerts = Alerts::setPresenter(m_alerts);
 }
 
 void SandboxTest::TearDown()
 {
+    Alerts::setPresenter(m_previousAlerts);
     DiagnosticPrint::setSink(m_previousSink);
     SettingsStore::resetStandard();
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RecordingAlertPresenter.h"
 #include "support/RecordingPrintSink.h"
 #include "support/Sandbox.h"
 
@@ -21,10 +22,13 @@ protected:
     QStringList printedLines() const { return m_printSink->lines(); }
 
     Sandbox m_sandbox;
+    // Installed for the test: every alert is recorded and answered at once.
+    std::shared_ptr<RecordingAlertPresenter> m_alerts = std::make_shared<RecordingAlertPresenter>();
 
 private:
     std::shared_ptr<RecordingPrintSink> m_printSink = std::make_shared<RecordingPrintSink>();
     std::shared_ptr<PrintSink> m_previousSink;
+    std::shared_ptr<AlertPresenter> m_previousAlerts;
 };
 
 // Runs the event loop until condition holds or timeoutMs passes; returns
