@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "catalogue/InterfaceLanguage.h"
 #include "catalogue/ProgramIdentity.h"
 #include "interface/MessageBoxAlertPresenter.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumvane"));
     QApplication::setOrganizationName(QStringLiteral("Lumvane"));
+    InterfaceLanguage::applyAtStart(app);
     Alerts::setPresenter(std::make_shared<MessageBoxAlertPresenter>());
 
     QMainWindow window;

@@ -167,14 +167,15 @@ QString Bundle::preferredLocalization() const
     return held.first();
 }
 
-QString Bundle::localizedString(const QString& key) const
+QString Bundle::localizedString(const QString& key) const { return localizedString(key, preferredLocalization()); }
+
+QString Bundle::localizedString(const QString& key, const QString& lang) const
 {
-    const QString lang = preferredLocalization();
     std::lock_guard lock(m_tables->mutex);
     auto it = m_tables->strings.find(lang);
     if (it == m_tables->strings.end()) {
         QHash<QString, QString> table;
-        if (!lang.isEmpty()) {
+        if (!lang.isEmpty() && !lang.contains(QLatin1Char('/'))) {
             const QString root = (m_resourceURL ? *m_resourceURL : m_bundleURL).path();
             const QJsonObject object
                 = readJsonObject(root + QLatin1Char('/') + lang + QStringLiteral(".lproj/Localizable.json"));

@@ -57,6 +57,9 @@ public:
     // The text for key in the preferred localisation; the key itself when the
     // table lacks it.
     QString localizedString(const QString& key) const;
+    // The text for key in the table of the given localisation (a name from
+    // localizations()); the key itself when the table or the key is missing.
+    QString localizedString(const QString& key, const QString& localization) const;
 
     // The user's preferred languages: the stored "AppleLanguages" list when
     // one is set (an entry "Base" stands for the system's), then the system's.

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "foundation/SettingsKey.h"
+
+// The main program's own settings, beside the shared ones of Keys; the
+// file-manager action never reads or writes them.
+namespace AppKeys
+{
+
+inline const SettingsKey<bool> firstTimeStart { QStringLiteral("firstTimeStart"),
+    true,
+    "no start has happened yet; the first start clears it and treats itself as the first one" };
+
+} // namespace AppKeys
