@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/SandboxTest.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include "foundation/SettingsStore.h"
@@ -22,6 +23,20 @@ void SandboxTest::TearDown()
     Alerts::setPresenter(m_previousAlerts);
     DiagnosticPrint::setSink(m_previousSink);
     SettingsStore::resetStandard();
+}
+
+QStringList SandboxTest::loggedLines() const
+{
+    static const QRegularExpression logLine(
+        QStringLiteral(R"(^\d\d-\d\d \d\d:\d\d:\d\d <[^>]+> (\[.*)$)"), QRegularExpression::DotMatchesEverythingOption);
+    QStringList lines;
+    const QStringList printed = printedLines();
+    for (const QString& line : printed) {
+        const QRegularExpressionMatch match = logLine.match(line);
+        if (match.hasMatch())
+            lines << match.captured(1);
+    }
+    return lines;
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) { return QTest::qWaitFor(condition, timeoutMs); }

@@ -20,6 +20,9 @@ protected:
     void TearDown() override;
 
     QStringList printedLines() const { return m_printSink->lines(); }
+    // The program log's console lines without their time and thread tag,
+    // starting at the level tag: "[Info] text".
+    QStringList loggedLines() const;
 
     Sandbox m_sandbox;
     // Installed for the test: every alert is recorded and answered at once.

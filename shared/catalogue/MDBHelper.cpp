@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "catalogue/MDBHelper.h"
+
+#include <chrono>
+#include <exception>
+
+#include "catalogue/LogMan.h"
+#include "catalogue/DatabaseConfiguration.h"
+#include "catalogue/DatabaseFile.h"
+#include "catalogue/MAppGroup.h"
+#include "catalogue/ROutputFolder.h"
+#include "catalogue/SqliteTransaction.h"
+#include "foundation/BookmarkManager.h"
+#include "foundation/ErrorText.h"
+
+namespace
+{
+
+struct CatalogueEntry {
+    const char* modelKey;
+    const char* fileSize;
+};
+
+// The catalogue in its order; each file name is the key plus ".mlmodel".
+const CatalogueEntry catalogue[] = {
+    { "RealESRGAN_x4plus", "31 MB" },
+    { "Resr", "9 MB" },
+    { "MMRealSRGAN", "97 MB" },
+    { "RealESRGAN_x4plus_Large", "62 MB" },
+    { "A_ESRGAN_Single_half", "31 MB" },
+    { "colorizerA", "63 MB" },
+    { "u2net", "165 MB" },
+    { "pen", "95 MB" },
+    { "animegan", "8 MB" },
+    { "RealESRGAN_x4plus_anime_6B", "17 MB" },
+};
+
+void logInfo(const QString& text) { LogMan::shared().info(text); }
+
+void logFailure(const char* operation, const std::exception& error)
+{
+    LogMan::shared().error(QLatin1String(operation) + QStringLiteral(" failed: ") + localizedDescription(error));
+}
+
+} // namespace
+
+MDBHelper& MDBHelper::shared()
+{
+    static MDBHelper instance;
+    return instance;
+}
+
+MDBHelper::MDBHelper()
+    : m_appGroupFile(MAppGroup::databaseFileURL())
+{
+    DatabaseConfiguration configuration;
+    configuration.fileURL = m_appGroupFile;
+    DatabaseConfiguration::setDefaultConfiguration(configuration);
+}
+
+SqliteConnection MDBHelper::openDatabase() const
+{
+    return DatabaseFile::open(DatabaseConfiguration::defaultConfiguration());
+}
+
+void MDBHelper::initModels()
+{
+    try {
+        SqliteConnection db = openDatabase();
+        if (RModel::find(db, QStringLiteral("RealESRGAN_x4plus"))) {
+            logInfo(QStringLiteral("ai models inited."));
+            return;
+        }
+        logInfo(QStringLiteral("Ready to init ai models."));
+        SqliteTransaction transaction(db);
+        int order = 0;
+        for (const CatalogueEntry& entry : catalogue) {
+            const QString key = QString::fromLatin1(entry.modelKey);
+            RModel model(key, key + QStringLiteral(".mlmodel"), QString::fromLatin1(entry.fileSize));
+            model.mOrder = order++;
+            // A database may hold part of the catalogue (or another program
+            // may be seeding at the same moment): only what is missing goes in.
+            if (!RModel::find(db, key))
+                model.insert(db);
+        }
+        transaction.commit();
+        logInfo(QStringLiteral("Lumvane Models inited."));
+    } catch (const std::exception& error) {
+        logFailure("initModels", error);
+    }
+}
+
+QList<RModel> MDBHelper::getDownloadedModels()
+{
+    try {
+        SqliteConnection db = openDatabase();
+        return RModel::withState(db, ModelState::downloaded);
+    } catch (const std::exception& error) {
+        logFailure("getDownloadedModels", error);
+        return {};
+    }
+}
+
+QList<Url> MDBHelper::getOutputHistory(qint64 limit)
+{
+    QList<ROutputFolder> records;
+    try {
+        SqliteConnection db = openDatabase();
+        records = ROutputFolder::newestFirst(db, qMax<qint64>(limit, 0));
+    } catch (const std::exception& error) {
+        logFailure("getOutputHistory", error);
+        return {};
+    }
+    QList<Url> folders;
+    for (const ROutputFolder& record : records) {
+        if (const auto url = BookmarkManager::shared().restoreURL(record.folderPath))
+            folders.append(*url);
+    }
+    return folders;
+}
+
+void MDBHelper::saveOutputFolder(const Url& url)
+{
+    BookmarkManager::shared().bookmarkUrl(url);
+    try {
+        SqliteConnection db = openDatabase();
+        SqliteTransaction transaction(db);
+        ROutputFolder record;
+        record.folderPath = url.absoluteString();
+        record.createTime = std::chrono::system_clock::now();
+        if (ROutputFolder::find(db, record.folderPath)) {
+            record.updateCreateTime(db);
+        } else {
+            record.insert(db);
+        }
+        transaction.commit();
+    } catch (const std::exception& error) {
+        logFailure("saveOutputFolder", error);
+    }
+}
+
+void MDBHelper::deleteAllOutputFolders(SqliteConnection& db) { ROutputFolder::deleteAll(db); }

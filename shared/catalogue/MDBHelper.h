@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+#include "catalogue/RModel.h"
+#include "catalogue/SqliteConnection.h"
+#include "foundation/Url.h"
+
+// The database service of both programs: the model catalogue and the
+// remembered output folders in the shared container.
+//
+// Every operation runs on the calling thread with a handle of its own. The
+// operations have no failure path towards the caller: a database that cannot
+// be opened or written is logged as an error and the operation gives its
+// empty result (deleteAllOutputFolders() excepted, see there).
+class MDBHelper final
+{
+public:
+    // The one instance, made on first use from any thread; making it
+    // installs the default database configuration.
+    static MDBHelper& shared();
+
+    MDBHelper(const MDBHelper&) = delete;
+    MDBHelper& operator=(const MDBHelper&) = delete;
+
+    // The database file: MAppGroup::databaseFileURL().
+    Url appGroupFile() const { return m_appGroupFile; }
+
+    // A new handle on the calling thread through the default configuration,
+    // for callers that read records or run their own write transaction.
+    // Throws SqliteError or AppError.
+    SqliteConnection openDatabase() const;
+
+    // Seeds the catalogue once per database: when the record
+    // "RealESRGAN_x4plus" is missing, inserts the catalogue's records that
+    // are missing, in one transaction.
+    void initModels();
+
+    // The records whose state is downloaded, in the database's order.
+    QList<RModel> getDownloadedModels();
+
+    // The remembered output folders, newest first: of the limit newest
+    // records, those whose bookmark still resolves, as the URLs they
+    // resolve to. A negative limit reads as 0.
+    QList<Url> getOutputHistory(qint64 limit);
+
+    // Remembers a chosen output folder: stores its bookmark, then makes it
+    // the newest record (a new one, or the existing one with a new time).
+    void saveOutputFolder(const Url& url);
+
+    // Deletes every output-folder record through db, inside the caller's
+    // write transaction; bookmarks stay. Throws SqliteError, so that the
+    // caller's transaction is rolled back.
+    void deleteAllOutputFolders(SqliteConnection& db);
+
+private:
+    MDBHelper();
+
+    Url m_appGroupFile;
+};
