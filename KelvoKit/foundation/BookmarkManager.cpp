@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BookmarkManager.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "foundation/Digests.h"
 #include "foundation/FileIdentity.h"
 #include "foundation/KelvoApp.h"
 #include "foundation/SettingsStore.h"
@@ -17,7 +17,7 @@ namespace
 // The key of a URL text: MD5 of its UTF-8 bytes in lower-case hex.
 QString bookmarkKey(const QString& text)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+    return StringExt::hashed(text, HashType::md5, HashOutputType::hex).value_or(QString());
 }
 
 // A path whose components hold the program's bundle identifier,

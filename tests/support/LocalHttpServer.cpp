@@ -125,7 +125,9 @@ void LocalHttpServer::respond(QTcpSocket* socket, const HttpRequest& request)
         return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     const qint64 length = response.contentLength >= 0 ? response.contentLength : response.body.size();
-    head += "Content-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n";
+    if (response.announceLength)
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    head += "Connection: close\r\n";
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     head += "\r\n";
@@ -141,6 +143,9 @@ void LocalHttpServer::respond(QTcpSocket* socket, const HttpRequest& request)
     auto offset = std::make_shared<qsizetype>(0);
     auto timer = new QTimer(socket);
     connect(timer, &QTimer::timeout, socket, [socket, timer, offset, response] {
+        // Waits while the peer is slower, so a large body never piles up here.
+        if (socket->bytesToWrite() > 2 * response.chunkSize)
+            return;
         socket->write(response.body.mid(*offset, response.chunkSize));
         *offset += response.chunkSize;
         if (*offset >= response.body.size()) {

@@ -26,10 +26,13 @@ struct HttpResponse {
     QByteArray body;
     // Never answer (for time-outs).
     bool hang = false;
-    // Send the body in pieces of this size, one per event-loop turn (0: at once).
+    // Send the body in pieces of this size, one per event-loop turn while the
+    // socket has little left to write (0: at once).
     qsizetype chunkSize = 0;
     // Announce this length instead of the body's own (-1: the body's).
     qint64 contentLength = -1;
+    // Send no Content-Length at all: the body ends when the connection closes.
+    bool announceLength = true;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 for tests, served from the thread that made
