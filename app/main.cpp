@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include "catalogue/ProgramIdentity.h"
+#include "interface/FileDialogPanelPresenter.h"
 #include "interface/MessageBoxAlertPresenter.h"
 
 int main(int argc, char* argv[])
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Lumvane"));
     QApplication::setOrganizationName(QStringLiteral("Lumvane"));
     Alerts::setPresenter(std::make_shared<MessageBoxAlertPresenter>());
+    Panels::setPresenter(std::make_shared<FileDialogPanelPresenter>());
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Lumvane"));
