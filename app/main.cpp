@@ -4,6 +4,7 @@
 
 #include "catalogue/InterfaceLanguage.h"
 #include "catalogue/ProgramIdentity.h"
+#include "interface/FileDialogPanelPresenter.h"
 #include "interface/MessageBoxAlertPresenter.h"
 
 int main(int argc, char* argv[])
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Lumvane"));
     InterfaceLanguage::applyAtStart(app);
     Alerts::setPresenter(std::make_shared<MessageBoxAlertPresenter>());
+    Panels::setPresenter(std::make_shared<FileDialogPanelPresenter>());
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Lumvane"));

@@ -8,8 +8,8 @@
 
 #include "foundation/Digests.h"
 #include "foundation/FileIdentity.h"
-#include "foundation/KelvoApp.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/UrlSandbox.h"
 
 namespace
 {
@@ -18,17 +18,6 @@ namespace
 QString bookmarkKey(const QString& text)
 {
     return StringExt::hashed(text, HashType::md5, HashOutputType::hex).value_or(QString());
-}
-
-// A path whose components hold the program's bundle identifier,
-// "Containers" and "Data": inside the program's own container.
-bool isInsideAppContainer(const Url& url)
-{
-    if (!url.isFileURL())
-        return false;
-    const QStringList parts = url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    return parts.contains(KelvoApp::bundleID()) && parts.contains(QLatin1String("Containers"))
-        && parts.contains(QLatin1String("Data"));
 }
 
 struct Bookmark {
@@ -107,14 +96,14 @@ std::optional<Url> BookmarkManager::restoreURL(const QString& url) { return reso
 
 std::optional<Url> BookmarkManager::restoreURLObj(const Url& url)
 {
-    if (isInsideAppContainer(url))
+    if (UrlExt::isInsideAppContainer(url))
         return url;
     return restoreURL(url.absoluteString());
 }
 
 std::pair<std::optional<Url>, bool> BookmarkManager::restoreURL(const Url& url)
 {
-    if (isInsideAppContainer(url))
+    if (UrlExt::isInsideAppContainer(url))
         return { url, false };
     return resolve(url.absoluteString());
 }

@@ -22,7 +22,7 @@
 // resolved to); gives nothing when the item is gone.
 //
 // The store only keeps and resolves: callers that use the item start and
-// stop access on the URL they got back (SecurityScope). No operation throws,
+// stop access on the URL they got back (UrlExt::startAccessingSecurityScopedResource). No operation throws,
 // prints or shows anything; any thread may call them, and nothing is cached.
 class BookmarkManager
 {

@@ -13,13 +13,24 @@ void SandboxTest::SetUp()
     qputenv("XDG_DATA_HOME", m_sandbox.makeDir(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CACHE_HOME", m_sandbox.makeDir(QStringLiteral("cache")).toUtf8());
     qputenv("XDG_STATE_HOME", m_sandbox.makeDir(QStringLiteral("state")).toUtf8());
+    qputenv("XDG_DATA_DIRS", m_sandbox.makeDir(QStringLiteral("share")).toUtf8());
     SettingsStore::resetStandard();
     m_previousSink = DiagnosticPrint::setSink(m_printSink);
     m_previousAlerts = Alerts::setPresenter(m_alerts);
+    m_previousPanels = Panels::setPresenter(m_panels);
+    m_previousDesktop = Desktop::setOpener(m_desktop);
+    m_previousClipboard = Clipboards::setClipboard(m_clipboard);
+    m_previousNotifier = Notifications::setNotifier(m_notifier);
+    m_previousScreenSleep = ScreenSleep::setInhibitor(m_screenSleep);
 }
 
 void SandboxTest::TearDown()
 {
+    ScreenSleep::setInhibitor(m_previousScreenSleep);
+    Notifications::setNotifier(m_previousNotifier);
+    Clipboards::setClipboard(m_previousClipboard);
+    Desktop::setOpener(m_previousDesktop);
+    Panels::setPresenter(m_previousPanels);
     Alerts::setPresenter(m_previousAlerts);
     DiagnosticPrint::setSink(m_previousSink);
     SettingsStore::resetStandard();

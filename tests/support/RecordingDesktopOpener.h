@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <vector>
+
+#include "foundation/DesktopOpener.h"
+
+// Records every request instead of reaching the desktop, and answers each
+// with the result set (true unless set).
+class RecordingDesktopOpener : public DesktopOpener
+{
+public:
+    struct Launch {
+        QString desktopFile;
+        QStringList arguments;
+    };
+
+    bool openUrl(const QUrl& url) override;
+    bool showItems(const QList<QUrl>& items) override;
+    bool showFolder(const QUrl& folder) override;
+    bool launchApplication(const QString& desktopFile, const QStringList& arguments) override;
+    bool launchNewInstance() override;
+
+    const QList<QUrl>& opened() const { return m_opened; }
+    const std::vector<QList<QUrl>>& shownItems() const { return m_shownItems; }
+    const QList<QUrl>& shownFolders() const { return m_shownFolders; }
+    const std::vector<Launch>& launches() const { return m_launches; }
+    int newInstances() const { return m_newInstances; }
+    // True when nothing at all was asked of the desktop.
+    bool untouched() const;
+
+    void setResult(bool result) { m_result = result; }
+
+private:
+    QList<QUrl> m_opened;
+    std::vector<QList<QUrl>> m_shownItems;
+    QList<QUrl> m_shownFolders;
+    std::vector<Launch> m_launches;
+    int m_newInstances = 0;
+    bool m_result = true;
+};
