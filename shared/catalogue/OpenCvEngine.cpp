@@ -67,6 +67,11 @@ std::map<QString, Tensor> OpenCvEngine::run(
                                .arg(spec.name, shapeText(spec.shape), shapeText(given->second.shape())));
         }
     }
+    for (const auto& given : inputs) {
+        const auto& specs = m_signature.inputs();
+        if (std::none_of(specs.begin(), specs.end(), [&](const TensorSpec& spec) { return spec.name == given.first; }))
+            throw AppError(QStringLiteral("The model has no input \"%1\".").arg(given.first));
+    }
     std::vector<QString> names = outputNames;
     if (names.empty()) {
         for (const TensorSpec& spec : m_signature.outputs())

@@ -13,9 +13,9 @@ namespace ZipKit
 //
 // Guard: an entry with an absolute path or a ".." component, a link whose
 // target is absolute or climbs with "..", and any entry that is not a file,
-// folder or link make the whole archive fail before anything is written.
-// Entries are unpacked into a staging folder inside destinationDir first and
-// moved into place only when all of them are complete, so a damaged archive
+// folder or link make the whole archive fail. Entries are unpacked into a
+// staging folder inside destinationDir first and moved into place only when
+// all of them are complete and checked, so a refused or damaged archive
 // changes nothing. Throws AppError with a message naming the archive or the
 // entry.
 void unzipItem(const QString& archivePath, const QString& destinationDir);

@@ -115,6 +115,9 @@ TEST(OpenCvEngine, RefusesInputsThatDoNotFit)
         QStringLiteral("The model input \"input\" must be [1,3,64,64], not [1,3,32,64]."));
     EXPECT_EQ(runError(*engine, { { QStringLiteral("image"), ramp({ 1, 3, 64, 64 }) } }),
         QStringLiteral("The model input \"input\" is missing."));
+    EXPECT_EQ(runError(*engine,
+                  { { QStringLiteral("input"), ramp({ 1, 3, 64, 64 }) }, { QStringLiteral("mask"), ramp({ 1 }) } }),
+        QStringLiteral("The model has no input \"mask\"."));
     EXPECT_EQ(runError(*engine, { { QStringLiteral("input"), ramp({ 1, 3, 64, 64 }) } }, { QStringLiteral("mask") }),
         QStringLiteral("The model has no output \"mask\"."));
 }
