@@ -3,8 +3,10 @@
 #include <QMainWindow>
 
 #include "catalogue/InterfaceLanguage.h"
+#include "catalogue/MDBHelper.h"
 #include "catalogue/ProgramIdentity.h"
 #include "interface/FileDialogPanelPresenter.h"
+#include "foundation/KelvoApp.h"
 #include "interface/MessageBoxAlertPresenter.h"
 
 int main(int argc, char* argv[])
@@ -16,6 +18,9 @@ int main(int argc, char* argv[])
     InterfaceLanguage::applyAtStart(app);
     Alerts::setPresenter(std::make_shared<MessageBoxAlertPresenter>());
     Panels::setPresenter(std::make_shared<FileDialogPanelPresenter>());
+
+    KelvoApp::landedKelvo(MyAppsId::pixeno, ReleaseChannel::webshop);
+    MDBHelper::shared().startupTask();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Lumvane"));

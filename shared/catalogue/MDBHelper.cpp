@@ -4,13 +4,15 @@
 #include <chrono>
 #include <exception>
 
-#include "catalogue/LogMan.h"
 #include "catalogue/DatabaseConfiguration.h"
 #include "catalogue/DatabaseFile.h"
+#include "catalogue/LogMan.h"
 #include "catalogue/MAppGroup.h"
 #include "catalogue/ROutputFolder.h"
+#include "catalogue/ShippedModel.h"
 #include "catalogue/SqliteTransaction.h"
 #include "foundation/BookmarkManager.h"
+#include "foundation/Bundle.h"
 #include "foundation/ErrorText.h"
 
 namespace
@@ -87,6 +89,43 @@ void MDBHelper::initModels()
         logInfo(QStringLiteral("Lumvane Models inited."));
     } catch (const std::exception& error) {
         logFailure("initModels", error);
+    }
+}
+
+void MDBHelper::startupTask()
+{
+    logInfo(QStringLiteral("db warmup"));
+    if (m_appGroupFile.isFileURL())
+        LogMan::shared().debug(m_appGroupFile.absoluteString());
+    initModels();
+    initEmbedModel();
+    logInfo(QStringLiteral("Init on startup task finished"));
+}
+
+void MDBHelper::initEmbedModel() { initEmbedModel(Bundle::main()); }
+
+void MDBHelper::initEmbedModel(const Bundle& resources)
+{
+    const ModelOutcome outcome = ShippedModel::install(resources, MAppGroup::modelsDir());
+    try {
+        SqliteConnection db = openDatabase();
+        SqliteTransaction transaction(db);
+        std::optional<RModel> record = RModel::find(db, ShippedModel::key());
+        if (!record)
+            return;
+        if (!outcome.succeeded) {
+            record->state = ModelState::error;
+            record->errorMsg = outcome.message;
+        } else if (record->state == ModelState::error) {
+            record->state = ModelState::downloaded;
+            record->errorMsg.clear();
+        } else {
+            return;
+        }
+        record->updateState(db);
+        transaction.commit();
+    } catch (const std::exception& error) {
+        logFailure("initEmbedModel", error);
     }
 }
 

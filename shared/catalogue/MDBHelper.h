@@ -15,6 +15,8 @@
 // operations have no failure path towards the caller: a database that cannot
 // be opened or written is logged as an error and the operation gives its
 // empty result (deleteAllOutputFolders() excepted, see there).
+class Bundle;
+
 class MDBHelper final
 {
 public:
@@ -33,6 +35,17 @@ public:
     // Throws SqliteError or AppError.
     SqliteConnection openDatabase() const;
 
+    // Runs at every start of both programs, on the main thread: seeds the
+    // catalogue and installs the shipped model when its compiled folder is
+    // missing.
+    void startupTask();
+    // Unpacks and compiles the shipped model into the models folder when its
+    // compiled folder is missing. The record of the shipped model follows the
+    // outcome: error with the message when the install fails, downloaded
+    // again once an install succeeds.
+    void initEmbedModel();
+    // The same, from the archive among resources' resources.
+    void initEmbedModel(const Bundle& resources);
     // Seeds the catalogue once per database: when the record
     // "RealESRGAN_x4plus" is missing, inserts the catalogue's records that
     // are missing, in one transaction.

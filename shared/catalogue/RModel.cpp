@@ -126,6 +126,17 @@ void RModel::insert(SqliteConnection& db)
     objectKey = static_cast<quint64>(db.lastInsertRowId());
 }
 
+void RModel::updateState(SqliteConnection& db) const
+{
+    SqliteStatement statement
+        = db.prepare("UPDATE RModel SET state = ?1, progress = ?2, errorMsg = ?3 WHERE modelKey = ?4");
+    statement.bindInt64(1, ModelStates::rawValue(state))
+        .bindDouble(2, progress)
+        .bindText(3, errorMsg)
+        .bindText(4, modelKey);
+    statement.step();
+}
+
 bool isSupportScaleModel(const QString& modelKey)
 {
     static const QStringList keys { QStringLiteral("A_ESRGAN_Single_half"),

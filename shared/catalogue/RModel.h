@@ -54,6 +54,8 @@ struct RModel {
     static QList<RModel> withState(SqliteConnection& db, ModelState state);
     // Plain insertion (fails on an existing key); sets objectKey.
     void insert(SqliteConnection& db);
+    // Writes state, progress and errorMsg to the record with this key.
+    void updateState(SqliteConnection& db) const;
 
     friend bool operator==(const RModel&, const RModel&) = default;
 };

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The shipped super-resolution model run whole-image through the inference
+// engine. Reports seconds per output megapixel ("s_per_out_MP"), the
+// process's peak resident memory during each benchmark ("peak_MB", model
+// weights included), and at the end the speed-up from one thread to all.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core/utility.hpp>
+
+#include <QTemporaryDir>
+
+#include "catalogue/InferenceEngine.h"
+#include "catalogue/ModelCompiler.h"
+#include "catalogue/ZipKit.h"
+#include "foundation/Bundle.h"
+
+namespace
+{
+
+std::unique_ptr<InferenceEngine> g_engine;
+std::map<int, double> g_secondsAtThreads; // threads (0 = all) -> seconds per run of the 64 px input
+
+// Resets the kernel's resident high-water mark of this process.
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double peakMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
+Tensor randomImage(int side)
+{
+    Tensor image({ 1, 3, side, side });
+    std::mt19937 random(side);
+    std::uniform_real_distribution<float> value(0.0F, 1.0F);
+    for (std::size_t i = 0; i < image.elementCount(); ++i)
+        image.data()[i] = value(random);
+    return image;
+}
+
+// Arguments: input side in pixels, threads (0 = all cores).
+void upscale(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
+    cv::setNumThreads(threads == 0 ? -1 : threads);
+    const std::map<QString, Tensor> inputs { { QStringLiteral("input"), randomImage(side) } };
+    g_engine->run(inputs); // warm-up: buffers for this size
+
+    resetPeakMemory();
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(g_engine->run(inputs));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double outputMegapixels = 16.0 * side * side / 1e6;
+    const double perRun = seconds / static_cast<double>(state.iterations());
+    state.counters["s_per_out_MP"] = perRun / outputMegapixels;
+    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["threads"] = threads == 0 ? cv::getNumThreads() : threads;
+    if (side == 64)
+        g_secondsAtThreads[threads] = perRun;
+    cv::setNumThreads(-1);
+}
+
+BENCHMARK(upscale)
+    ->ArgNames({ "in", "threads" })
+    ->Args({ 64, 1 })
+    ->Args({ 64, 0 })
+    ->Args({ 128, 0 })
+    ->Args({ 256, 0 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::optional<Url> archive
+        = Bundle::main().url(QStringLiteral("RealESRGAN_x4plus.mlmodel"), QStringLiteral("zip"));
+    if (!archive) {
+        std::fprintf(stderr, "model_bench: RealESRGAN_x4plus.mlmodel.zip is not staged\n");
+        return 1;
+    }
+    QTemporaryDir models;
+    ZipKit::unzipItem(archive->path(), models.path());
+    const QString compiled = models.path() + QStringLiteral("/RealESRGAN_x4plus.mlmodelc");
+    ModelCompiler::compile(models.path() + QStringLiteral("/RealESRGAN_x4plus.mlmodel"), compiled);
+    g_engine = InferenceEngine::loadCompiled(compiled);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_secondsAtThreads.count(1) != 0 && g_secondsAtThreads.count(0) != 0) {
+        std::printf("speed-up from 1 to %d threads (64 px input): %.2fx\n",
+            cv::getNumThreads(),
+            g_secondsAtThreads[1] / g_secondsAtThreads[0]);
+    }
+    g_engine.reset();
+    return 0;
+}

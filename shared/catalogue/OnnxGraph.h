@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string_view>
+
+#include "catalogue/ModelSignature.h"
+
+// Reads what an ONNX model file declares about its graph, without loading its
+// weights. The reader walks the protobuf encoding with bounds checks on
+// every length, so a damaged or hostile file fails cleanly.
+namespace OnnxGraph
+{
+
+// The graph's inputs (initialisers excluded) and outputs with their declared
+// shapes; unknown or symbolic dimensions are -1. Throws AppError when the
+// bytes are not an ONNX model, the graph has no input or output, or an
+// input is not float32.
+ModelSignature readSignature(std::string_view bytes);
+
+} // namespace OnnxGraph

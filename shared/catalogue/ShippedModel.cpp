@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ShippedModel.h"
+
+#include <QFileInfo>
+
+#include "catalogue/DeleteFileIfExists.h"
+#include "catalogue/ModelCompiler.h"
+#include "catalogue/ModelLog.h"
+#include "catalogue/ZipKit.h"
+#include "foundation/AppError.h"
+#include "foundation/Bundle.h"
+
+namespace ShippedModel
+{
+
+QString key() { return QStringLiteral("RealESRGAN_x4plus"); }
+
+ModelOutcome install(const Bundle& bundle, const QString& modelsDir)
+{
+    const QString compiledPath = modelsDir + QLatin1Char('/') + key() + QStringLiteral(".mlmodelc");
+    if (QFileInfo(compiledPath).isDir()) {
+        ModelLog::info(QStringLiteral("System embed ai model exist. Skip init"));
+        return ModelOutcome::success();
+    }
+    ModelLog::info(QStringLiteral("System embed AI model not exist. Start init"));
+
+    const std::optional<Url> archive = bundle.url(key() + QStringLiteral(".mlmodel"), QStringLiteral("zip"));
+    if (!archive) {
+        const QString message = QStringLiteral("Embed RealESRGAN_x4plus not exist.Please reinstall app");
+        ModelLog::info(message);
+        return ModelOutcome::failure(message);
+    }
+
+    try {
+        ZipKit::unzipItem(archive->path(), modelsDir);
+    } catch (const AppError& error) {
+        ModelLog::error(error.message());
+        ModelLog::report(error.message());
+        return ModelOutcome::failure(error.message());
+    }
+
+    const ModelOutcome compiled = ModelCompiler::compileModel(key(), modelsDir);
+    if (!QFileInfo(compiledPath).isDir()) {
+        const QString message = QStringLiteral("Init system model fail");
+        ModelLog::info(message);
+        ModelLog::report(message);
+        return ModelOutcome::failure(compiled.succeeded ? message : compiled.message);
+    }
+    ModelLog::info(QStringLiteral("Init system model finished"));
+
+    try {
+        deleteFileIfExists(modelsDir + QStringLiteral("/__MACOSX"));
+    } catch (const AppError&) {
+        // Only left by archives made on a Mac; a leftover does no harm.
+    }
+    return ModelOutcome::success();
+}
+
+} // namespace ShippedModel

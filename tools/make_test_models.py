@@ -1,0 +1,259 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Writes the tiny models the tests run, one per model role, plus the
+converter fixture.
+
+Role models (ONNX, float32, opset 11), each "<name>.mlmodel":
+  sr_free_x4       "input" [1,3,H,W] free -> "output" [1,3,4H,4W]: a 3x3
+                   convolution (nearest neighbour plus a small neighbour
+                   term) followed by a pixel shuffle
+  sr_fixed_x4      the same network with the input fixed at 64 x 64
+  mask_fixed       "input" [1,3,64,64] -> "output" [1,1,64,64], a sigmoid of
+                   the brightness (a saliency-mask stand-in)
+  pen_fixed_<N>    "input" [1,3,N,N] -> "output" [1,1,N,N] in -1..1 (tanh of
+                   an edge filter), N = 128, 256, 512
+  cartoon_1024     "input" [1,3,1024,1024] -> "output" [1,3,1024,1024],
+                   0.8 x + 0.1 per channel
+  colorizer        "input" [1,1,256,256] (L, 0..100) -> "var_518"
+                   [1,2,256,256]: a = 0.4 L - 20, b = -0.3 L + 15
+  legacy_inputs    mask_fixed with its weights also listed as inputs
+
+Converter fixture: a small TensorFlow.js layers model with random weights
+using every supported layer ("tfjs_fixture/"), its conversions at value
+ranges 1 and 255, and reference cases computed by tfjs_reference, listed in
+"tfjs_fixture.cases.json".
+"""
+
+import argparse
+import json
+import os
+
+import numpy as np
+import onnx
+from onnx import TensorProto, helper, numpy_helper
+
+import tfjs_layers
+import tfjs_reference
+import tfjs_to_onnx
+
+SEED = 20240611
+
+
+def _model(nodes, inputs, outputs, initializers):
+    graph = helper.make_graph(nodes, "test", inputs, outputs, [numpy_helper.from_array(a, n) for n, a in initializers])
+    model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", tfjs_to_onnx.OPSET)])
+    model.ir_version = tfjs_to_onnx.IR_VERSION
+    onnx.checker.check_model(model)
+    return model
+
+
+def _image_input(channels, height, width, name="input"):
+    return helper.make_tensor_value_info(name, TensorProto.FLOAT, [1, channels, height, width])
+
+
+def super_resolution(height, width):
+    rng = np.random.default_rng(SEED)
+    scale, channels = 4, 3
+    weights = (rng.standard_normal((scale * scale * channels, channels, 3, 3)) * 0.01).astype(np.float32)
+    for sub in range(scale * scale):
+        for c in range(channels):
+            weights[sub * channels + c, c, 1, 1] += 1.0
+    nodes = [
+        helper.make_node("Conv", ["input", "conv/W"], ["features"], kernel_shape=[3, 3], pads=[1, 1, 1, 1]),
+        helper.make_node(
+            "ConvTranspose", ["features", "shuffle/W"], ["output"], kernel_shape=[scale, scale], strides=[scale, scale]
+        ),
+    ]
+    out_h = None if height is None else 4 * height
+    out_w = None if width is None else 4 * width
+    return _model(
+        nodes,
+        [_image_input(3, height or "height", width or "width")],
+        [_image_input(3, out_h, out_w, "output")],
+        [("conv/W", weights), ("shuffle/W", tfjs_to_onnx.pixel_shuffle_weights(channels, scale))],
+    )
+
+
+def mask(size):
+    luma = np.array([[[[0.299]], [[0.587]], [[0.114]]]], dtype=np.float32) * 8.0
+    nodes = [
+        helper.make_node("Conv", ["input", "luma/W", "luma/B"], ["logit"], kernel_shape=[1, 1]),
+        helper.make_node("Sigmoid", ["logit"], ["output"]),
+    ]
+    return _model(
+        nodes,
+        [_image_input(3, size, size)],
+        [_image_input(1, size, size, "output")],
+        [("luma/W", luma), ("luma/B", np.array([-4.0], dtype=np.float32))],
+    )
+
+
+def pen(size):
+    edge = np.array([[-1, -1, -1], [-1, 8, -1], [-1, -1, -1]], dtype=np.float32)
+    weights = np.stack([edge * 0.299, edge * 0.587, edge * 0.114])[np.newaxis] * 4.0
+    nodes = [
+        helper.make_node("Conv", ["input", "edge/W", "edge/B"], ["edges"], kernel_shape=[3, 3], pads=[1, 1, 1, 1]),
+        helper.make_node("Tanh", ["edges"], ["output"]),
+    ]
+    return _model(
+        nodes,
+        [_image_input(3, size, size)],
+        [_image_input(1, size, size, "output")],
+        [("edge/W", weights.astype(np.float32)), ("edge/B", np.array([0.5], dtype=np.float32))],
+    )
+
+
+def cartoon(size):
+    weights = (np.eye(3, dtype=np.float32) * 0.8).reshape(3, 3, 1, 1)
+    nodes = [helper.make_node("Conv", ["input", "tone/W", "tone/B"], ["output"], kernel_shape=[1, 1])]
+    return _model(
+        nodes,
+        [_image_input(3, size, size)],
+        [_image_input(3, size, size, "output")],
+        [("tone/W", weights), ("tone/B", np.full(3, 0.1, dtype=np.float32))],
+    )
+
+
+def colorizer():
+    nodes = [helper.make_node("Conv", ["input", "ab/W", "ab/B"], ["var_518"], kernel_shape=[1, 1])]
+    return _model(
+        nodes,
+        [_image_input(1, 256, 256)],
+        [_image_input(2, 256, 256, "var_518")],
+        [
+            ("ab/W", np.array([0.4, -0.3], dtype=np.float32).reshape(2, 1, 1, 1)),
+            ("ab/B", np.array([-20.0, 15.0], dtype=np.float32)),
+        ],
+    )
+
+
+def legacy_inputs():
+    """The mask model with its weights also listed as graph inputs, as older exporters write them."""
+    model = mask(64)
+    for tensor in model.graph.initializer:
+        model.graph.input.append(helper.make_tensor_value_info(tensor.name, TensorProto.FLOAT, list(tensor.dims)))
+    onnx.checker.check_model(model)
+    return model
+
+
+def _layer(kind, name, inbound, **config):
+    config["name"] = name
+    return {"class_name": kind, "name": name, "config": config, "inbound_nodes": [[[n, 0, 0, {}] for n in inbound]]}
+
+
+def write_tfjs_fixture(folder):
+    """A small layers model in TensorFlow.js format with two weight shards."""
+    rng = np.random.default_rng(SEED + 1)
+    convs = []  # (name, kernel, inputs, outputs)
+
+    def conv(name, inbound, k, cin, cout, padding="same", activation="linear"):
+        convs.append((name, k, cin, cout))
+        return _layer(
+            "Conv2D",
+            name,
+            [inbound],
+            filters=cout,
+            kernel_size=[k, k],
+            strides=[1, 1],
+            padding=padding,
+            dilation_rate=[1, 1],
+            activation=activation,
+            use_bias=True,
+            data_format="channels_last",
+        )
+
+    layers = [
+        {
+            "class_name": "InputLayer",
+            "name": "LR",
+            "config": {"batch_input_shape": [None, None, None, 3], "name": "LR"},
+            "inbound_nodes": [],
+        },
+        conv("c1", "LR", 3, 3, 8, activation="relu"),
+        conv("c2", "c1", 3, 8, 4),
+        _layer("Activation", "c2_relu", ["c2"], activation="relu"),
+        _layer("Concatenate", "cat", ["c1", "c2_relu"], axis=3),
+        conv("lff", "cat", 1, 12, 8, padding="valid"),
+        _layer("MultiplyBeta", "beta", ["lff"]),
+        _layer("Add", "sum", ["c1", "beta"]),
+        conv("wide", "sum", 5, 8, 8),
+        conv("pre", "wide", 3, 8, 12),
+        _layer("PixelShuffle2x", "shuffle", ["pre"], scale=2),
+        conv("post", "shuffle", 3, 3, 6),
+        _layer("UpSampling2D", "up", ["post"], size=[2, 2], interpolation="nearest"),
+        conv("SR", "up", 3, 6, 3),
+    ]
+    specs, blobs = [], []
+    for name, k, cin, cout in convs:
+        kernel = (rng.standard_normal((k, k, cin, cout)) / np.sqrt(k * k * cin)).astype("<f4")
+        bias = (rng.standard_normal(cout) * 0.1).astype("<f4")
+        specs += [
+            {"name": name + "/kernel", "shape": list(kernel.shape), "dtype": "float32"},
+            {"name": name + "/bias", "shape": [cout], "dtype": "float32"},
+        ]
+        blobs += [kernel.tobytes(), bias.tobytes()]
+    data = b"".join(blobs)
+    half = len(data) // 2
+    os.makedirs(folder, exist_ok=True)
+    shards = ["group1-shard1of2.bin", "group1-shard2of2.bin"]
+    for shard, part in zip(shards, (data[:half], data[half:])):
+        with open(os.path.join(folder, shard), "wb") as f:
+            f.write(part)
+    model_json = {
+        "format": "layers-model",
+        "generatedBy": "lumvane test fixture",
+        "modelTopology": {
+            "model_config": {
+                "class_name": "Functional",
+                "config": {
+                    "name": "fixture",
+                    "layers": layers,
+                    "input_layers": [["LR", 0, 0]],
+                    "output_layers": [["SR", 0, 0]],
+                },
+            }
+        },
+        "weightsManifest": [{"paths": shards, "weights": specs}],
+    }
+    with open(os.path.join(folder, "model.json"), "w") as f:
+        json.dump(model_json, f, indent=1)
+
+
+def write_converter_fixture(out):
+    folder = os.path.join(out, "tfjs_fixture")
+    write_tfjs_fixture(folder)
+    model = tfjs_layers.load_folder(folder)
+    cases = []
+    for value_range, name in ((1.0, "tfjs_fixture"), (255.0, "tfjs_fixture_255")):
+        tfjs_to_onnx.save(tfjs_to_onnx.convert(model, value_range), os.path.join(out, name + ".mlmodel"))
+        for index, (height, width) in enumerate(((1, 1), (5, 7), (12, 9))):
+            prefix = os.path.join(out, "%s_%dx%d" % (name, height, width))
+            case = tfjs_reference.write_case(model, value_range, height, width, SEED + index, prefix)
+            case["model"] = name + ".mlmodel"
+            cases.append(case)
+    with open(os.path.join(out, "tfjs_fixture.cases.json"), "w") as f:
+        json.dump(cases, f, indent=1)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("out", help="folder to write into")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    models = {
+        "sr_free_x4": super_resolution(None, None),
+        "sr_fixed_x4": super_resolution(64, 64),
+        "mask_fixed": mask(64),
+        "cartoon_1024": cartoon(1024),
+        "colorizer": colorizer(),
+        "legacy_inputs": legacy_inputs(),
+    }
+    for size in (128, 256, 512):
+        models["pen_fixed_%d" % size] = pen(size)
+    for name, model in models.items():
+        tfjs_to_onnx.save(model, os.path.join(args.out, name + ".mlmodel"))
+    write_converter_fixture(args.out)
+
+
+if __name__ == "__main__":
+    main()
