@@ -66,3 +66,13 @@ private:
 };
 
 size_t qHash(const Url& url, size_t seed = 0) noexcept;
+
+// URLs order by their last path component alone, in the text's ordinary
+// comparison; the folders and the rest of the URL do not count. Two URLs of
+// the same file name in different folders are therefore equivalent (neither
+// is less) without being equal: sort lists of files by name with it, but
+// never key a sorted container (std::map, QMap) by it.
+bool operator<(const Url& a, const Url& b);
+bool operator>(const Url& a, const Url& b);
+bool operator<=(const Url& a, const Url& b);
+bool operator>=(const Url& a, const Url& b);

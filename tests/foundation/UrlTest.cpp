@@ -98,6 +98,33 @@ TEST(Url, WebUrlsKeepTheirText)
     }
 }
 
+TEST(Url, OrdersByFileNameAlone)
+{
+    const auto file = [](const char* path) { return Url::fileURLWithPath(QString::fromUtf8(path), false); };
+    struct Case {
+        Url a;
+        Url b;
+        bool less;
+        bool greater;
+    };
+    const Case cases[] = {
+        { file("/z/alpha.png"), file("/a/zeta.png"), true, false },
+        { file("/a/zeta.png"), file("/z/alpha.png"), false, true },
+        { file("/a/x.png"), file("/b/c/x.png"), false, false },
+        { file("/a/X.png"), file("/a/x.png"), true, false },
+        { Url::fileURLWithPath(QStringLiteral("/out/b/"), true), file("/a/c.png"), true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a.absoluteString().toStdString() + " vs " + c.b.absoluteString().toStdString());
+        EXPECT_EQ(c.a < c.b, c.less);
+        EXPECT_EQ(c.a > c.b, c.greater);
+        EXPECT_EQ(c.a <= c.b, !c.greater);
+        EXPECT_EQ(c.a >= c.b, !c.less);
+    }
+    // Equivalent in order, yet not equal.
+    EXPECT_FALSE(file("/a/x.png") == file("/b/x.png"));
+}
+
 class UrlOnDisk : public SandboxTest
 {
 };

@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pipeline/GlobalViewModel.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
+#include "catalogue/Keys.h"
+#include "catalogue/MDBHelper.h"
+#include "foundation/MainQueue.h"
+#include "foundation/SettingsStore.h"
+#include "pipeline/ExtensionContext.h"
+#include "pipeline/KeyDownMonitor.h"
+#include "pipeline/PreferencesWindowCheck.h"
+
+namespace
+{
+
+// The remembered output folders shown at most.
+constexpr qint64 outputHistoryLimit = 10;
+
+void assertMainThread()
+{
+    Q_ASSERT_X(MainQueue::isMainThread(), "GlobalViewModel", "published fields change on the main thread");
+}
+
+} // namespace
+
+GlobalViewModel& GlobalViewModel::shared()
+{
+    // Kept for the life of the process: never deleted, so no view or worker
+    // can outlive it.
+    static GlobalViewModel* const instance = new GlobalViewModel();
+    return *instance;
+}
+
+GlobalViewModel::GlobalViewModel()
+{
+    const SettingsStore& settings = SettingsStore::standard();
+    m_selectionModelKey = settings.get(Keys::lastUseModelKey);
+    m_selectionSize = settings.get(Keys::lastEnlargeSize);
+    m_taskSliderValue = static_cast<double>(settings.get(Keys::blurValue));
+    m_taskSketchPenStyle = settings.get(Keys::sketchPenStyle);
+    m_taskSketchPenDetail = settings.get(Keys::sketchPenDetail);
+    m_taskCartoonFaceStyle = settings.get(Keys::cartoonFaceStyle);
+    m_taskResrReduceDenoise = settings.get(Keys::resrReduceDenoise);
+
+    m_models = MDBHelper::shared().getDownloadedModels();
+    m_outputHistorys = MDBHelper::shared().getOutputHistory(outputHistoryLimit);
+
+    if (reuseLatestFolder() && !m_outputHistorys.isEmpty())
+        m_outputFolder = m_outputHistorys.first();
+
+    // checkSelectionModelKey() without its signal: nobody observes yet, and
+    // the first use may come from another thread.
+    if (const auto replacement = replacementModelKey()) {
+        m_selectionModelKey = *replacement;
+        if (*replacement)
+            SettingsStore::standard().set(Keys::lastUseModelKey, *replacement);
+    }
+
+    if (MainQueue::isMainThread()) {
+        installKeyDownMonitor();
+    } else if (QCoreApplication* app = QCoreApplication::instance()) {
+        moveToThread(app->thread());
+        MainQueue::async([this] { installKeyDownMonitor(); });
+    }
+}
+
+GlobalViewModel::~GlobalViewModel() = default;
+
+template <typename T> bool GlobalViewModel::assign(T& field, const T& value)
+{
+    assertMainThread();
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+void GlobalViewModel::setMainWindow(QObject* window)
+{
+    assertMainThread();
+    m_mainWindow = window;
+}
+
+void GlobalViewModel::setIsFirstTimeUseApp(bool value)
+{
+    if (assign(m_isFirstTimeUseApp, value))
+        emit isFirstTimeUseAppChanged();
+}
+
+void GlobalViewModel::setIsShowFirstTimeFinishTips(bool value)
+{
+    if (assign(m_isShowFirstTimeFinishTips, value))
+        emit isShowFirstTimeFinishTipsChanged();
+}
+
+void GlobalViewModel::setModels(const QList<RModel>& models)
+{
+    if (assign(m_models, models))
+        emit modelsChanged();
+}
+
+void GlobalViewModel::setSelectionModelKey(const std::optional<QString>& key)
+{
+    if (assign(m_selectionModelKey, key))
+        emit selectionModelKeyChanged();
+}
+
+void GlobalViewModel::setSelectionSize(EnlargeOption size)
+{
+    assertMainThread();
+    if (m_selectionSize.exchange(size) != size)
+        emit selectionSizeChanged();
+}
+
+void GlobalViewModel::setActionImgs(const QList<std::shared_ptr<ImgTaskVM>>& rows)
+{
+    if (assign(m_actionImgs, rows))
+        emit actionImgsChanged();
+}
+
+void GlobalViewModel::setOutputFolder(const std::optional<Url>& folder)
+{
+    if (assign(m_outputFolder, folder))
+        emit outputFolderChanged();
+}
+
+void GlobalViewModel::setOutputHistorys(const QList<Url>& folders)
+{
+    if (assign(m_outputHistorys, folders))
+        emit outputHistorysChanged();
+}
+
+void GlobalViewModel::setIsStartButtonDisabled(bool value)
+{
+    if (assign(m_isStartButtonDisabled, value))
+        emit isStartButtonDisabledChanged();
+}
+
+void GlobalViewModel::setTaskActionState(ActionTaskState state)
+{
+    if (assign(m_taskActionState, state))
+        emit taskActionStateChanged();
+}
+
+void GlobalViewModel::setTaskRunningImgVMID(const QString& id)
+{
+    if (assign(m_taskRunningImgVMID, id))
+        emit taskRunningImgVMIDChanged();
+}
+
+void GlobalViewModel::setIsCurrentModelSupportScale(bool value)
+{
+    if (assign(m_isCurrentModelSupportScale, value))
+        emit isCurrentModelSupportScaleChanged();
+}
+
+void GlobalViewModel::setIsShowBlurSlider(bool value)
+{
+    if (assign(m_isShowBlurSlider, value))
+        emit isShowBlurSliderChanged();
+}
+
+void GlobalViewModel::setTaskSliderValue(double value)
+{
+    if (assign(m_taskSliderValue, value))
+        emit taskSliderValueChanged();
+}
+
+void GlobalViewModel::setIsShowSkethOption(bool value)
+{
+    if (assign(m_isShowSkethOption, value))
+        emit isShowSkethOptionChanged();
+}
+
+void GlobalViewModel::setTaskSketchPenStyle(SketchPenStyle style)
+{
+    if (assign(m_taskSketchPenStyle, style))
+        emit taskSketchPenStyleChanged();
+}
+
+void GlobalViewModel::setTaskSketchPenDetail(bool value)
+{
+    if (assign(m_taskSketchPenDetail, value))
+        emit taskSketchPenDetailChanged();
+}
+
+void GlobalViewModel::setIsShowCartoonFaceOption(bool value)
+{
+    if (assign(m_isShowCartoonFaceOption, value))
+        emit isShowCartoonFaceOptionChanged();
+}
+
+void GlobalViewModel::setTaskCartoonFaceStyle(CartoonStyle style)
+{
+    if (assign(m_taskCartoonFaceStyle, style))
+        emit taskCartoonFaceStyleChanged();
+}
+
+void GlobalViewModel::setIsShowResrReduceDenoiseOption(bool value)
+{
+    if (assign(m_isShowResrReduceDenoiseOption, value))
+        emit isShowResrReduceDenoiseOptionChanged();
+}
+
+void GlobalViewModel::setTaskResrReduceDenoise(bool value)
+{
+    if (assign(m_taskResrReduceDenoise, value))
+        emit taskResrReduceDenoiseChanged();
+}
+
+void GlobalViewModel::setShowToast(bool value)
+{
+    if (assign(m_showToast, value))
+        emit showToastChanged();
+}
+
+void GlobalViewModel::setShowToastString(const QString& text) { assign(m_showToastString, text); }
+
+void GlobalViewModel::setTaskViewModel(const std::shared_ptr<TaskViewModel>& task) { assign(m_taskViewModel, task); }
+
+void GlobalViewModel::setAiImageTask(const std::shared_ptr<AIImageTask>& task) { assign(m_aiImageTask, task); }
+
+bool GlobalViewModel::reuseLatestFolder() const { return SettingsStore::standard().get(Keys::reuseLatestOutputFolder); }
+
+void GlobalViewModel::setReuseLatestFolder(bool value)
+{
+    SettingsStore::standard().set(Keys::reuseLatestOutputFolder, value);
+}
+
+void GlobalViewModel::setExtensionContext(const std::shared_ptr<ExtensionContext>& context)
+{
+    assign(m_extensionContext, context);
+}
+
+void GlobalViewModel::setInputAttachments(const QList<std::shared_ptr<ItemProvider>>& attachments)
+{
+    assign(m_inputAttachments, attachments);
+}
+
+void GlobalViewModel::setState(XStateQuickAction state)
+{
+    if (assign(m_state, state))
+        emit stateChanged();
+}
+
+void GlobalViewModel::setFileUrls(const QList<Url>& urls)
+{
+    if (assign(m_fileUrls, urls))
+        emit fileUrlsChanged();
+}
+
+void GlobalViewModel::setQaState(QAState state)
+{
+    assertMainThread();
+    if (m_qaState.exchange(state) != state)
+        emit qaStateChanged();
+}
+
+void GlobalViewModel::setSelectionQARows(const QSet<QString>& ids)
+{
+    if (assign(m_selectionQARows, ids))
+        emit selectionQARowsChanged();
+}
+
+void GlobalViewModel::setIsQuickAction(bool value)
+{
+    if (assign(m_isQuickAction, value))
+        emit isQuickActionChanged();
+}
+
+std::optional<std::optional<QString>> GlobalViewModel::replacementModelKey() const
+{
+    const bool known = m_selectionModelKey && std::any_of(m_models.cbegin(), m_models.cend(), [this](const RModel& m) {
+        return m.modelKey == *m_selectionModelKey;
+    });
+    if (known)
+        return std::nullopt;
+    if (m_models.isEmpty())
+        return std::optional<QString>();
+    return std::optional<QString>(m_models.first().modelKey);
+}
+
+void GlobalViewModel::checkSelectionModelKey()
+{
+    assertMainThread();
+    const auto replacement = replacementModelKey();
+    if (!replacement)
+        return;
+    setSelectionModelKey(*replacement);
+    if (*replacement)
+        SettingsStore::standard().set(Keys::lastUseModelKey, *replacement);
+}
+
+void GlobalViewModel::installKeyDownMonitor()
+{
+    if (!m_keyDownMonitor)
+        m_keyDownMonitor = std::make_unique<KeyDownMonitor>([this](QKeyEvent* event) { return handleKeyDown(event); });
+}
+
+const QWindow* GlobalViewModel::keyWindow()
+{
+    const QWindow* window = QGuiApplication::focusWindow();
+    while (window && window->parent())
+        window = window->parent();
+    return window;
+}
+
+QKeyEvent* GlobalViewModel::handleKeyDown(QKeyEvent* event)
+{
+    const QWindow* window = keyWindow();
+    if (!window || PreferencesWindowCheck::isPreferencesWindow(window))
+        return event;
+    return event;
+}

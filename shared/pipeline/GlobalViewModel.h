@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include "catalogue/RModel.h"
+#include "foundation/Url.h"
+#include "pipeline/ActionTaskState.h"
+#include "pipeline/CartoonStyle.h"
+#include "pipeline/EnlargeOption.h"
+#include "pipeline/ImgTaskVM.h"
+#include "pipeline/QAState.h"
+#include "pipeline/SketchPenStyle.h"
+#include "pipeline/TaskViewModel.h"
+#include "pipeline/XStateQuickAction.h"
+
+class AIImageTask;
+class ExtensionContext;
+class ItemProvider;
+class KeyDownMonitor;
+class QKeyEvent;
+class QWindow;
+
+// The application-wide state of each program: the downloaded models and the
+// chosen model with its options, the image rows, the output folder and its
+// history, the running task, and, in the Quick Action program, the request
+// and its input files. Views observe the published fields (a property with a
+// change signal each, emitted after a change that alters the value) and call
+// the operations.
+//
+// One instance per program (shared()), kept for the life of the process. It
+// lives on the main thread. Published fields change on the main thread only;
+// work on other threads posts its changes through the main queue. Two of
+// them, selectionSize and qaState, may also be read on any thread (the Quick
+// Action's file requests read them); the other fields are read on the main
+// thread.
+class GlobalViewModel final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(GlobalViewModel)
+
+    // The main program's fields.
+    Q_PROPERTY(bool isFirstTimeUseApp READ isFirstTimeUseApp WRITE setIsFirstTimeUseApp NOTIFY isFirstTimeUseAppChanged)
+    Q_PROPERTY(bool isShowFirstTimeFinishTips READ isShowFirstTimeFinishTips WRITE setIsShowFirstTimeFinishTips NOTIFY
+            isShowFirstTimeFinishTipsChanged)
+    Q_PROPERTY(QList<RModel> models READ models WRITE setModels NOTIFY modelsChanged)
+    Q_PROPERTY(std::optional<QString> selectionModelKey READ selectionModelKey WRITE setSelectionModelKey NOTIFY
+            selectionModelKeyChanged)
+    Q_PROPERTY(EnlargeOption selectionSize READ selectionSize WRITE setSelectionSize NOTIFY selectionSizeChanged)
+    Q_PROPERTY(
+        QList<std::shared_ptr<ImgTaskVM>> actionImgs READ actionImgs WRITE setActionImgs NOTIFY actionImgsChanged)
+    Q_PROPERTY(std::optional<Url> outputFolder READ outputFolder WRITE setOutputFolder NOTIFY outputFolderChanged)
+    Q_PROPERTY(QList<Url> outputHistorys READ outputHistorys WRITE setOutputHistorys NOTIFY outputHistorysChanged)
+    Q_PROPERTY(bool isStartButtonDisabled READ isStartButtonDisabled WRITE setIsStartButtonDisabled NOTIFY
+            isStartButtonDisabledChanged)
+    Q_PROPERTY(
+        ActionTaskState taskActionState READ taskActionState WRITE setTaskActionState NOTIFY taskActionStateChanged)
+    Q_PROPERTY(
+        QString taskRunningImgVMID READ taskRunningImgVMID WRITE setTaskRunningImgVMID NOTIFY taskRunningImgVMIDChanged)
+    Q_PROPERTY(bool isCurrentModelSupportScale READ isCurrentModelSupportScale WRITE setIsCurrentModelSupportScale
+            NOTIFY isCurrentModelSupportScaleChanged)
+    Q_PROPERTY(bool isShowBlurSlider READ isShowBlurSlider WRITE setIsShowBlurSlider NOTIFY isShowBlurSliderChanged)
+    Q_PROPERTY(double taskSliderValue READ taskSliderValue WRITE setTaskSliderValue NOTIFY taskSliderValueChanged)
+    Q_PROPERTY(bool isShowSkethOption READ isShowSkethOption WRITE setIsShowSkethOption NOTIFY isShowSkethOptionChanged)
+    Q_PROPERTY(SketchPenStyle taskSketchPenStyle READ taskSketchPenStyle WRITE setTaskSketchPenStyle NOTIFY
+            taskSketchPenStyleChanged)
+    Q_PROPERTY(bool taskSketchPenDetail READ taskSketchPenDetail WRITE setTaskSketchPenDetail NOTIFY
+            taskSketchPenDetailChanged)
+    Q_PROPERTY(bool isShowCartoonFaceOption READ isShowCartoonFaceOption WRITE setIsShowCartoonFaceOption NOTIFY
+            isShowCartoonFaceOptionChanged)
+    Q_PROPERTY(CartoonStyle taskCartoonFaceStyle READ taskCartoonFaceStyle WRITE setTaskCartoonFaceStyle NOTIFY
+            taskCartoonFaceStyleChanged)
+    Q_PROPERTY(bool isShowResrReduceDenoiseOption READ isShowResrReduceDenoiseOption WRITE
+            setIsShowResrReduceDenoiseOption NOTIFY isShowResrReduceDenoiseOptionChanged)
+    Q_PROPERTY(bool taskResrReduceDenoise READ taskResrReduceDenoise WRITE setTaskResrReduceDenoise NOTIFY
+            taskResrReduceDenoiseChanged)
+    Q_PROPERTY(bool showToast READ showToast WRITE setShowToast NOTIFY showToastChanged)
+
+    // The Quick Action program's fields; they keep their first values in the
+    // main program.
+    Q_PROPERTY(XStateQuickAction state READ state WRITE setState NOTIFY stateChanged)
+    Q_PROPERTY(QList<Url> fileUrls READ fileUrls WRITE setFileUrls NOTIFY fileUrlsChanged)
+    Q_PROPERTY(QAState qaState READ qaState WRITE setQaState NOTIFY qaStateChanged)
+    Q_PROPERTY(
+        QSet<QString> selectionQARows READ selectionQARows WRITE setSelectionQARows NOTIFY selectionQARowsChanged)
+    Q_PROPERTY(bool isQuickAction READ isQuickAction WRITE setIsQuickAction NOTIFY isQuickActionChanged)
+
+public:
+    // The instance, made on first use from any thread (once). Made off the
+    // main thread it moves itself to the main thread and installs its key
+    // monitor there through the main queue.
+    static GlobalViewModel& shared();
+    ~GlobalViewModel() override;
+
+    // The main program's window (a widget); set by its shell, not read here.
+    QObject* mainWindow() const { return m_mainWindow; }
+    void setMainWindow(QObject* window);
+
+    // This run is the main program's first start; set by its shell.
+    bool isFirstTimeUseApp() const { return m_isFirstTimeUseApp; }
+    void setIsFirstTimeUseApp(bool value);
+    // Show the one-time tip after the first finished task.
+    bool isShowFirstTimeFinishTips() const { return m_isShowFirstTimeFinishTips; }
+    void setIsShowFirstTimeFinishTips(bool value);
+
+    // The downloaded models the model menu offers. Whoever replaces them
+    // calls checkSelectionModelKey() afterwards.
+    QList<RModel> models() const { return m_models; }
+    void setModels(const QList<RModel>& models);
+    // The chosen model's key; none when no model is chosen.
+    std::optional<QString> selectionModelKey() const { return m_selectionModelKey; }
+    void setSelectionModelKey(const std::optional<QString>& key);
+    // Read on any thread.
+    EnlargeOption selectionSize() const { return m_selectionSize.load(); }
+    void setSelectionSize(EnlargeOption size);
+
+    // The image rows in display order.
+    QList<std::shared_ptr<ImgTaskVM>> actionImgs() const { return m_actionImgs; }
+    void setActionImgs(const QList<std::shared_ptr<ImgTaskVM>>& rows);
+    // The folder results are written into; none while not chosen.
+    std::optional<Url> outputFolder() const { return m_outputFolder; }
+    void setOutputFolder(const std::optional<Url>& folder);
+    // The remembered output folders, newest first, at most ten.
+    QList<Url> outputHistorys() const { return m_outputHistorys; }
+    void setOutputHistorys(const QList<Url>& folders);
+
+    // True while a task of the main program runs.
+    bool isStartButtonDisabled() const { return m_isStartButtonDisabled; }
+    void setIsStartButtonDisabled(bool value);
+    // The main program's task state as the start button shows it.
+    ActionTaskState taskActionState() const { return m_taskActionState; }
+    void setTaskActionState(ActionTaskState state);
+    // The id of the row being processed.
+    QString taskRunningImgVMID() const { return m_taskRunningImgVMID; }
+    void setTaskRunningImgVMID(const QString& id);
+
+    // The option controls' flags, kept by the model selector alone, and the
+    // options themselves (stored in the settings by the model selector; the
+    // blur value only when a task of the blur model starts).
+    bool isCurrentModelSupportScale() const { return m_isCurrentModelSupportScale; }
+    void setIsCurrentModelSupportScale(bool value);
+    bool isShowBlurSlider() const { return m_isShowBlurSlider; }
+    void setIsShowBlurSlider(bool value);
+    double taskSliderValue() const { return m_taskSliderValue; }
+    void setTaskSliderValue(double value);
+    bool isShowSkethOption() const { return m_isShowSkethOption; }
+    void setIsShowSkethOption(bool value);
+    SketchPenStyle taskSketchPenStyle() const { return m_taskSketchPenStyle; }
+    void setTaskSketchPenStyle(SketchPenStyle style);
+    bool taskSketchPenDetail() const { return m_taskSketchPenDetail; }
+    void setTaskSketchPenDetail(bool value);
+    bool isShowCartoonFaceOption() const { return m_isShowCartoonFaceOption; }
+    void setIsShowCartoonFaceOption(bool value);
+    CartoonStyle taskCartoonFaceStyle() const { return m_taskCartoonFaceStyle; }
+    void setTaskCartoonFaceStyle(CartoonStyle style);
+    bool isShowResrReduceDenoiseOption() const { return m_isShowResrReduceDenoiseOption; }
+    void setIsShowResrReduceDenoiseOption(bool value);
+    bool taskResrReduceDenoise() const { return m_taskResrReduceDenoise; }
+    void setTaskResrReduceDenoise(bool value);
+
+    // The main window's short notice and its text.
+    bool showToast() const { return m_showToast; }
+    void setShowToast(bool value);
+    QString showToastString() const { return m_showToastString; }
+    void setShowToastString(const QString& text);
+
+    // The running task of the main program: its record and its runner. The
+    // runner is set exactly while a task runs.
+    std::shared_ptr<TaskViewModel> taskViewModel() const { return m_taskViewModel; }
+    void setTaskViewModel(const std::shared_ptr<TaskViewModel>& task);
+    std::shared_ptr<AIImageTask> aiImageTask() const { return m_aiImageTask; }
+    void setAiImageTask(const std::shared_ptr<AIImageTask>& task);
+
+    // Start with the newest remembered output folder: the setting
+    // "reuse_latest_output_folder" itself, read and written at each use.
+    bool reuseLatestFolder() const;
+    void setReuseLatestFolder(bool value);
+
+    // The Quick Action request and the attachments of its first input item.
+    std::shared_ptr<ExtensionContext> extensionContext() const { return m_extensionContext; }
+    void setExtensionContext(const std::shared_ptr<ExtensionContext>& context);
+    QList<std::shared_ptr<ItemProvider>> inputAttachments() const { return m_inputAttachments; }
+    void setInputAttachments(const QList<std::shared_ptr<ItemProvider>>& attachments);
+
+    XStateQuickAction state() const { return m_state; }
+    void setState(XStateQuickAction state);
+    // The received files, in the order their loads finished.
+    QList<Url> fileUrls() const { return m_fileUrls; }
+    void setFileUrls(const QList<Url>& urls);
+    // Read on any thread.
+    QAState qaState() const { return m_qaState.load(); }
+    void setQaState(QAState state);
+    // The ids of the selected rows (the table selection of both programs).
+    QSet<QString> selectionQARows() const { return m_selectionQARows; }
+    void setSelectionQARows(const QSet<QString>& ids);
+    // True once the program has received a Quick Action request.
+    bool isQuickAction() const { return m_isQuickAction; }
+    void setIsQuickAction(bool value);
+
+    // The installed key-down monitor; none until the main thread installed it.
+    const KeyDownMonitor* keyDownMonitor() const { return m_keyDownMonitor.get(); }
+
+    // Keeps the chosen model valid (main thread): when no model in models has
+    // the chosen key, chooses the first model's key, or none when there is no
+    // model, and stores a chosen key in "last_use_model_key" (none is not
+    // stored, so the setting keeps its value).
+    void checkSelectionModelKey();
+
+    // Every key press of the program, on the main thread, through the key
+    // monitor. Returns the event to let it go on, or nullptr to swallow it.
+    // Presses with no key window, or in the preferences window, always go on.
+    QKeyEvent* handleKeyDown(QKeyEvent* event);
+
+signals:
+    void isFirstTimeUseAppChanged();
+    void isShowFirstTimeFinishTipsChanged();
+    void modelsChanged();
+    void selectionModelKeyChanged();
+    void selectionSizeChanged();
+    void actionImgsChanged();
+    void outputFolderChanged();
+    void outputHistorysChanged();
+    void isStartButtonDisabledChanged();
+    void taskActionStateChanged();
+    void taskRunningImgVMIDChanged();
+    void isCurrentModelSupportScaleChanged();
+    void isShowBlurSliderChanged();
+    void taskSliderValueChanged();
+    void isShowSkethOptionChanged();
+    void taskSketchPenStyleChanged();
+    void taskSketchPenDetailChanged();
+    void isShowCartoonFaceOptionChanged();
+    void taskCartoonFaceStyleChanged();
+    void isShowResrReduceDenoiseOptionChanged();
+    void taskResrReduceDenoiseChanged();
+    void showToastChanged();
+    void stateChanged();
+    void fileUrlsChanged();
+    void qaStateChanged();
+    void selectionQARowsChanged();
+    void isQuickActionChanged();
+
+private:
+    // Reads the settings, the downloaded models and the output history,
+    // reuses the newest folder when asked to, checks the model key and
+    // installs the key monitor (through the main queue when made elsewhere).
+    GlobalViewModel();
+
+    // The key checkSelectionModelKey() changes to; none when it stays.
+    std::optional<std::optional<QString>> replacementModelKey() const;
+    void installKeyDownMonitor();
+    // The top-level window that has the keyboard focus, or none.
+    static const QWindow* keyWindow();
+
+    // Sets field to value on the main thread; true when it changed.
+    template <typename T> bool assign(T& field, const T& value);
+
+    QPointer<QObject> m_mainWindow;
+    bool m_isFirstTimeUseApp = false;
+    bool m_isShowFirstTimeFinishTips = false;
+    QList<RModel> m_models;
+    std::optional<QString> m_selectionModelKey;
+    std::atomic<EnlargeOption> m_selectionSize = EnlargeOption::enlarge4X;
+    QList<std::shared_ptr<ImgTaskVM>> m_actionImgs;
+    std::optional<Url> m_outputFolder;
+    QList<Url> m_outputHistorys;
+    bool m_isStartButtonDisabled = false;
+    ActionTaskState m_taskActionState = ActionTaskState::inited;
+    QString m_taskRunningImgVMID;
+    bool m_isCurrentModelSupportScale = false;
+    bool m_isShowBlurSlider = false;
+    double m_taskSliderValue = 0;
+    bool m_isShowSkethOption = false;
+    SketchPenStyle m_taskSketchPenStyle = SketchPenStyle::normal;
+    bool m_taskSketchPenDetail = false;
+    bool m_isShowCartoonFaceOption = false;
+    CartoonStyle m_taskCartoonFaceStyle = CartoonStyle::styleA;
+    bool m_isShowResrReduceDenoiseOption = false;
+    bool m_taskResrReduceDenoise = false;
+    bool m_showToast = false;
+    QString m_showToastString;
+    std::shared_ptr<TaskViewModel> m_taskViewModel;
+    std::shared_ptr<AIImageTask> m_aiImageTask;
+    std::shared_ptr<ExtensionContext> m_extensionContext;
+    QList<std::shared_ptr<ItemProvider>> m_inputAttachments;
+    XStateQuickAction m_state = XStateQuickAction::loadingDetails;
+    QList<Url> m_fileUrls;
+    std::atomic<QAState> m_qaState = QAState::idle;
+    QSet<QString> m_selectionQARows;
+    bool m_isQuickAction = false;
+    std::unique_ptr<KeyDownMonitor> m_keyDownMonitor;
+};
