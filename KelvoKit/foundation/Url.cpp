@@ -174,4 +174,20 @@ QUrl Url::toQUrl() const
     return QUrl(m_text);
 }
 
+double Url::nsImageWidth() const { return m_sideValues ? m_sideValues->width.load() : 0.0; }
+
+void Url::setNsImageWidth(double value) { sideValues().width.store(value); }
+
+double Url::nsImageHeight() const { return m_sideValues ? m_sideValues->height.load() : 0.0; }
+
+void Url::setNsImageHeight(double value) { sideValues().height.store(value); }
+
+Url::SideValues& Url::sideValues()
+{
+    // A moved-from URL has lost its values; it starts afresh.
+    if (!m_sideValues)
+        m_sideValues = std::make_shared<SideValues>();
+    return *m_sideValues;
+}
+
 size_t qHash(const Url& url, size_t seed) noexcept { return qHash(url.absoluteString(), seed); }

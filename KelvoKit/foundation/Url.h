@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include <QString>
@@ -55,14 +57,33 @@ public:
 
     QUrl toQUrl() const;
 
-    friend bool operator==(const Url& a, const Url& b) = default;
+    // Two side values kept with this URL value and every copy of it: not with
+    // the file, and not with a URL built anew from the same text. They take
+    // no part in equality. 0 until set; safe to read and set from any thread.
+    double nsImageWidth() const;
+    void setNsImageWidth(double value);
+    double nsImageHeight() const;
+    void setNsImageHeight(double value);
+
+    friend bool operator==(const Url& a, const Url& b)
+    {
+        return a.m_scheme == b.m_scheme && a.m_path == b.m_path && a.m_text == b.m_text;
+    }
 
 private:
+    struct SideValues {
+        std::atomic<double> width { 0.0 };
+        std::atomic<double> height { 0.0 };
+    };
+
     Url(QString scheme, QString path, QString text);
+
+    SideValues& sideValues();
 
     QString m_scheme;
     QString m_path; // file URLs only: decoded, "/" at the end for folders
     QString m_text; // other URLs: the text as given
+    std::shared_ptr<SideValues> m_sideValues = std::make_shared<SideValues>();
 };
 
 size_t qHash(const Url& url, size_t seed = 0) noexcept;

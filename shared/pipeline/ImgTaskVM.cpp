@@ -3,9 +3,9 @@
 
 #include <QSize>
 
-#include "foundation/ImageIO.h"
 #include "foundation/MainQueue.h"
 #include "foundation/UIDKit.h"
+#include "foundation/UrlImage.h"
 #include "pipeline/MainThreadDeleter.h"
 
 namespace
@@ -13,7 +13,7 @@ namespace
 
 // The pixel size from the file's header, without decoding the pixels; 0 x 0
 // for a file that cannot be read as an image.
-QSize pixelSizeOf(const Url& url) { return ImageIO::readPixelSize(url).value_or(QSize(0, 0)); }
+QSize pixelSizeOf(const Url& url) { return UrlExt::getDimensions(url); }
 
 void assertMainThread()
 {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "foundation/Url.h"
 #include "support/SandboxTest.h"
 
@@ -138,4 +141,47 @@ TEST_F(UrlOnDisk, ExistingFolderBecomesFolderUrl)
     const Url root = Url::fileURLWithPath(m_sandbox.root());
     EXPECT_TRUE(root.appendingPathComponent(QStringLiteral("shots")).hasDirectoryPath());
     EXPECT_FALSE(root.appendingPathComponent(QStringLiteral("missing")).hasDirectoryPath());
+}
+
+TEST(UrlSideValues, BelongToTheValueAndItsCopiesNotToTheText)
+{
+    Url original = Url::fileURLWithPath(QStringLiteral("/out/cat.png"));
+    const Url copyBefore = original;
+    EXPECT_EQ(original.nsImageWidth(), 0.0);
+    original.setNsImageWidth(640);
+    original.setNsImageHeight(480.5);
+    const Url copyAfter = original;
+    for (const Url* u : { &copyBefore, &copyAfter }) {
+        EXPECT_EQ(u->nsImageWidth(), 640.0);
+        EXPECT_EQ(u->nsImageHeight(), 480.5);
+    }
+    const Url fresh = Url::fromString(original.absoluteString());
+    EXPECT_EQ(fresh, original);
+    EXPECT_EQ(fresh.nsImageWidth(), 0.0);
+    EXPECT_EQ(fresh.nsImageHeight(), 0.0);
+    // Replacing the value replaces its side values too.
+    original = fresh;
+    EXPECT_EQ(original.nsImageWidth(), 0.0);
+    EXPECT_EQ(copyAfter.nsImageWidth(), 640.0);
+}
+
+TEST(UrlSideValues, CopiesOnManyThreadsShareThem)
+{
+    const Url shared = Url::fileURLWithPath(QStringLiteral("/out/cat.png"));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([shared, t] {
+            Url mine = shared;
+            for (int i = 0; i < 2000; ++i) {
+                mine.setNsImageWidth(t * 10000 + i);
+                const double read = Url(mine).nsImageWidth();
+                EXPECT_GE(read, 0.0);
+            }
+            mine.setNsImageHeight(1.0);
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(shared.nsImageHeight(), 1.0);
+    EXPECT_EQ(static_cast<int>(shared.nsImageWidth()) % 10000, 1999);
 }

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "foundation/ArrayExt.h"
+#include "foundation/SequenceExt.h"
+#include "support/SandboxTest.h"
+
+namespace
+{
+
+QList<int> sorted(QList<int> list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+class ArrayExtTest : public SandboxTest
+{
+};
+
+TEST_F(ArrayExtTest, ListHelpers)
+{
+    EXPECT_TRUE(ArrayExt::isNotEmpty(QList<int> { 0 }));
+    EXPECT_FALSE(ArrayExt::isNotEmpty(QList<int> {}));
+
+    EXPECT_EQ(sorted(ArrayExt::difference(QList<int> { 1, 2, 3 }, QList<int> { 2, 3, 4 })), (QList<int> { 1, 4 }));
+    EXPECT_EQ(sorted(ArrayExt::difference(QList<int> { 5, 5, 1 }, QList<int> { 1 })), QList<int> { 5 });
+    EXPECT_EQ(ArrayExt::difference(QList<int> { 1, 2 }, QList<int> { 2, 1, 1 }), QList<int> {});
+
+    const QList<QString> list { QStringLiteral("a"), QStringLiteral("b") };
+    EXPECT_EQ(ArrayExt::at(list, 1), QStringLiteral("b"));
+    EXPECT_EQ(ArrayExt::at(list, -1), std::nullopt);
+    EXPECT_EQ(ArrayExt::at(list, list.size()), std::nullopt);
+    EXPECT_EQ(ArrayExt::at(QList<int> {}, 0), std::nullopt);
+
+    EXPECT_EQ(SequenceExt::uniqued(QList<int> { 3, 1, 3, 2, 1 }), (QList<int> { 3, 1, 2 }));
+    EXPECT_EQ(SequenceExt::uniqued(std::vector<QString> { QStringLiteral("x"), QStringLiteral("x") }),
+        QList<QString> { QStringLiteral("x") });
+}
+
+TEST_F(ArrayExtTest, UrlListHelpers)
+{
+    const Url file = Url::fileURLWithPath(m_sandbox.writeFile(QStringLiteral("a b.png"), "x"));
+    const Url folder = Url::fileURLWithPath(m_sandbox.makeDir(QStringLiteral("out")));
+    const Url missing = Url::fileURLWithPath(m_sandbox.path(QStringLiteral("gone/")), true);
+    EXPECT_EQ(ArrayExt::filenames({ file, folder, missing }),
+        (QStringList { QStringLiteral("a b.png"), QStringLiteral("out"), QStringLiteral("gone") }));
+
+    EXPECT_TRUE(ArrayExt::isHasFolder({ file, missing, folder }));
+    EXPECT_FALSE(ArrayExt::isHasFolder({ file }));
+    EXPECT_FALSE(ArrayExt::isHasFolder({ missing }));
+    EXPECT_FALSE(ArrayExt::isHasFolder({}));
+}
