@@ -11,12 +11,25 @@
 namespace
 {
 
+QPointer<QNetworkAccessManager>& sharedManager()
+{
+    static QPointer<QNetworkAccessManager> shared;
+    return shared;
+}
+
+// Runs first thing when the application object goes, while its event queues
+// still work: a request cut short leaves clean-up work on the manager's own
+// network thread, which must end before those queues are torn down.
+void deleteManager() { delete sharedManager().data(); }
+
 // Main thread only; owned by the application object.
 QNetworkAccessManager* manager()
 {
-    static QPointer<QNetworkAccessManager> shared;
-    if (!shared)
+    QPointer<QNetworkAccessManager>& shared = sharedManager();
+    if (!shared) {
         shared = new QNetworkAccessManager(QCoreApplication::instance());
+        qAddPostRoutine(deleteManager);
+    }
     return shared;
 }
 
