@@ -109,15 +109,22 @@ QString Bundle::bundleIdentifier() const
     return infoString(QStringLiteral("CFBundleIdentifier")).value_or(QString());
 }
 
-std::optional<Url> Bundle::url(const QString& name, const QString& ext) const
+std::optional<Url> Bundle::url(const QString& name, const QString& ext) const { return url(name, ext, QString()); }
+
+std::optional<Url> Bundle::url(const QString& name, const QString& ext, const QString& subdirectory) const
 {
     const QString fileName = ext.isEmpty() ? name : name + QLatin1Char('.') + ext;
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')))
         return std::nullopt;
+    const QStringList folders = subdirectory.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (folders.contains(QStringLiteral("..")) || subdirectory.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    const QString relative
+        = folders.isEmpty() ? fileName : folders.join(QLatin1Char('/')) + QLatin1Char('/') + fileName;
     for (const auto& folder : { m_resourceURL, std::optional<Url>(m_bundleURL) }) {
         if (!folder)
             continue;
-        const QString path = folder->path() + QLatin1Char('/') + fileName;
+        const QString path = folder->path() + QLatin1Char('/') + relative;
         if (QFileInfo::exists(path))
             return Url::fileURLWithPath(path);
     }

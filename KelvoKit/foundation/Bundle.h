@@ -47,6 +47,9 @@ public:
     // The resource file name.ext, looked up in the resource folder and then in
     // the bundle folder; none when missing.
     std::optional<Url> url(const QString& name, const QString& ext) const;
+    // The same inside a folder of the bundle ("fonts", "a/b"); a folder that
+    // climbs out of the bundle ("..") finds nothing.
+    std::optional<Url> url(const QString& name, const QString& ext, const QString& subdirectory) const;
 
     // The localisations the bundle holds (the names of its ".lproj" folders).
     QStringList localizations() const;

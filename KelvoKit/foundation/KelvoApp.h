@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include <QString>
 
 #include "foundation/MyAppsId.h"
 #include "foundation/ReleaseChannel.h"
 #include "foundation/Url.h"
+
+class HttpDataTask;
 
 // The running program: identity, distribution channel, start counter,
 // environment and its own folders.
@@ -82,6 +90,46 @@ public:
     static const QString& kelvoTextCanYouGiveMeReview();
     static const QString& kelvoTextUpgrade();
     static const QString& kelvoTextNewVersionAvaliable();
+
+    // Store version check. The lookup asks the store's lookup service (a
+    // setting; while it is empty no check runs) for this program's bundle
+    // identifier and compares the versions numerically. Completions run on
+    // the main thread, on a later turn of the event loop, with either a flag
+    // (a newer version is offered) or an error.
+    using UpdateCompletion = std::function<void(std::optional<bool> isNewer, std::exception_ptr error)>;
+    static constexpr std::chrono::milliseconds storeLookupTimeout { 60000 };
+    // On every seventh start (the start counter a multiple of 7): asks the
+    // store; a newer version sets isHasNewVersion and shows the new-version
+    // alert. Without a registered application it shows the "please register"
+    // alert instead. The completion is not called when no lookup ran. Main
+    // thread.
+    static void checkStoreIsHasNewVersion(UpdateCompletion completion);
+    // Starts the lookup and returns its task. Throws VersionError
+    // (invalidBundleInfo) before any request when the version or identifier
+    // cannot be read or no lookup address forms. The completion gets
+    // VersionError (invalidResponse) for a non-2xx status or an answer
+    // without a version, StringError for a transport failure or a body that
+    // is not JSON. Any thread.
+    static std::shared_ptr<HttpDataTask> isUpdateAvailable(
+        UpdateCompletion completion, std::chrono::milliseconds timeout = storeLookupTimeout);
+
+    // Store, shop and support pages. Their addresses are settings
+    // (ServiceAddressKeys); an empty one opens nothing. Main thread.
+
+    // The application's store product page: the store page base, "/app/id"
+    // and the raw value. None, without a line, while the base is empty; none
+    // and "Invalid URL" when no address forms.
+    static std::optional<Url> getAppStoreURL(MyAppsId appstoreId);
+    // The registered application's page on the web shop; the general fallback
+    // page before any registration.
+    static void openWebshopProductPage();
+    static void openMoreOfMyAppsJumpAppStore();
+    // The application's issue tracker or chat invite; the general fallback
+    // page for unset.
+    static void openAppIssueWebSite(MyAppsId appId);
+    static void openDiscordWeb(MyAppsId appId);
+    // A new mail to the support address, the same for every application.
+    static void mailSupport(MyAppsId appId);
 
     // Reads an information value as a decimal integer: an optional sign and
     // digits only, within 64 bits; anything else is 0.

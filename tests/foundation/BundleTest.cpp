@@ -90,3 +90,19 @@ TEST_F(BundleTest, MainBundleInformation)
     EXPECT_TRUE(main.url(QStringLiteral("lumvane-test-asset"), QStringLiteral("txt")).has_value());
     EXPECT_FALSE(main.url(QStringLiteral("../lumvane-test-asset"), QStringLiteral("txt")).has_value());
 }
+
+TEST_F(BundleTest, ResourcesInsideFolders)
+{
+    m_sandbox.writeFile(QStringLiteral("b/fonts/icons.woff2"), "font");
+    m_sandbox.writeFile(QStringLiteral("b/top.txt"), "top");
+    const auto bundle = Bundle::open(m_sandbox.url(QStringLiteral("b")));
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->url(QStringLiteral("icons"), QStringLiteral("woff2"), QStringLiteral("fonts"))->path(),
+        m_sandbox.path(QStringLiteral("b/fonts/icons.woff2")));
+    EXPECT_EQ(bundle->url(QStringLiteral("top"), QStringLiteral("txt"), QString())->path(),
+        m_sandbox.path(QStringLiteral("b/top.txt")));
+    EXPECT_FALSE(bundle->url(QStringLiteral("icons"), QStringLiteral("woff2")));
+    EXPECT_FALSE(bundle->url(QStringLiteral("top"), QStringLiteral("txt"), QStringLiteral("fonts")));
+    EXPECT_FALSE(bundle->url(QStringLiteral("top"), QStringLiteral("txt"), QStringLiteral("fonts/..")));
+    EXPECT_FALSE(bundle->url(QStringLiteral("b"), QString(), QStringLiteral("..")));
+}
