@@ -16,6 +16,8 @@ Role models (ONNX, float32, opset 11), each "<name>.mlmodel":
                    0.8 x + 0.1 per channel
   colorizer        "input" [1,1,256,256] (L, 0..100) -> "var_518"
                    [1,2,256,256]: a = 0.4 L - 20, b = -0.3 L + 15
+  colorizer_a_only the colouriser with only the a channel: "var_518"
+                   [1,1,256,256]
   legacy_inputs    mask_fixed with its weights also listed as inputs
 
 Converter fixture: a small TensorFlow.js layers model with random weights
@@ -114,15 +116,16 @@ def cartoon(size):
     )
 
 
-def colorizer():
+def colorizer(channels=2):
+    weights = np.array([0.4, -0.3], dtype=np.float32)[:channels]
     nodes = [helper.make_node("Conv", ["input", "ab/W", "ab/B"], ["var_518"], kernel_shape=[1, 1])]
     return _model(
         nodes,
         [_image_input(1, 256, 256)],
-        [_image_input(2, 256, 256, "var_518")],
+        [_image_input(channels, 256, 256, "var_518")],
         [
-            ("ab/W", np.array([0.4, -0.3], dtype=np.float32).reshape(2, 1, 1, 1)),
-            ("ab/B", np.array([-20.0, 15.0], dtype=np.float32)),
+            ("ab/W", weights.reshape(channels, 1, 1, 1)),
+            ("ab/B", np.array([-20.0, 15.0], dtype=np.float32)[:channels]),
         ],
     )
 
@@ -246,6 +249,7 @@ def main():
         "mask_fixed": mask(64),
         "cartoon_1024": cartoon(1024),
         "colorizer": colorizer(),
+        "colorizer_a_only": colorizer(channels=1),
         "legacy_inputs": legacy_inputs(),
     }
     for size in (128, 256, 512):
