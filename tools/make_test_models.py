@@ -18,6 +18,10 @@ Role models (ONNX, float32, opset 11), each "<name>.mlmodel":
                    [1,2,256,256]: a = 0.4 L - 20, b = -0.3 L + 15
   colorizer_a_only the colouriser with only the a channel: "var_518"
                    [1,1,256,256]
+  size_probe       "input" [1,3,H,W] free -> "output" [1,1,1,1] =
+                   1 - 128 / W: tells the width the model was given (0 for
+                   128, 0.5 for 256, 0.75 for 512) in the pencil models'
+                   -1..1 range
   legacy_inputs    mask_fixed with its weights also listed as inputs
 
 Converter fixture: a small TensorFlow.js layers model with random weights
@@ -126,6 +130,29 @@ def colorizer(channels=2):
         [
             ("ab/W", weights.reshape(channels, 1, 1, 1)),
             ("ab/B", np.array([-20.0, 15.0], dtype=np.float32)[:channels]),
+        ],
+    )
+
+
+def size_probe():
+    """Ones, summed over each pixel and its left and right neighbours (2 at
+    the side edges, 3 inside), averaged: 3 - 2 / W, then scaled to 1 - 128 / W."""
+    nodes = [
+        helper.make_node("Conv", ["input", "ones/W", "ones/B"], ["ones"], kernel_shape=[1, 1]),
+        helper.make_node("Conv", ["ones", "row/W"], ["row_sums"], kernel_shape=[1, 3], pads=[0, 1, 0, 1]),
+        helper.make_node("GlobalAveragePool", ["row_sums"], ["mean"]),
+        helper.make_node("Conv", ["mean", "scale/W", "scale/B"], ["output"], kernel_shape=[1, 1]),
+    ]
+    return _model(
+        nodes,
+        [_image_input(3, "height", "width")],
+        [_image_input(1, 1, 1, "output")],
+        [
+            ("ones/W", np.zeros((1, 3, 1, 1), dtype=np.float32)),
+            ("ones/B", np.ones(1, dtype=np.float32)),
+            ("row/W", np.ones((1, 1, 1, 3), dtype=np.float32)),
+            ("scale/W", np.full((1, 1, 1, 1), 64.0, dtype=np.float32)),
+            ("scale/B", np.array([-191.0], dtype=np.float32)),
         ],
     )
 
@@ -250,6 +277,7 @@ def main():
         "cartoon_1024": cartoon(1024),
         "colorizer": colorizer(),
         "colorizer_a_only": colorizer(channels=1),
+        "size_probe": size_probe(),
         "legacy_inputs": legacy_inputs(),
     }
     for size in (128, 256, 512):

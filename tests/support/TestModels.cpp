@@ -6,7 +6,11 @@
 #include <cstring>
 #include <limits>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include "catalogue/ModelCompiler.h"
 
 namespace TestModels
 {
@@ -20,6 +24,13 @@ QString install(const QString& fileName, const QString& modelsDir, const QString
     if (!QFile::copy(path(fileName), target))
         qFatal("cannot copy test model %s", qPrintable(fileName));
     return target;
+}
+
+QString compile(const QString& fileName, const QString& compiledPath)
+{
+    QDir().mkpath(QFileInfo(compiledPath).absolutePath());
+    ModelCompiler::compile(path(fileName), compiledPath);
+    return compiledPath;
 }
 
 Tensor readTensor(const QString& filePath, const std::vector<int>& shape)

@@ -18,6 +18,10 @@ QString path(const QString& fileName);
 // Copies a generated model into modelsDir as "<key>.mlmodel"; returns the copy's path.
 QString install(const QString& fileName, const QString& modelsDir, const QString& key);
 
+// Compiles a generated model into the compiled folder at compiledPath (which
+// must not exist), as the catalogue does; returns compiledPath.
+QString compile(const QString& fileName, const QString& compiledPath);
+
 // Reads a little-endian float32 file holding a tensor of the given shape.
 Tensor readTensor(const QString& filePath, const std::vector<int>& shape);
 

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The shipped super-resolution model through the model runner
+// (AIKit::process: reading the file, loading the model, tiles of 256 px with
+// a 12 px halo, stitching) at 4x. Reports seconds per output megapixel
+// ("s_per_out_MP"), the process's peak resident memory during the benchmark
+// ("peak_MB", model weights, source and result included), and the share of
+// one run spent loading the model ("load_share"), which the runner does for
+// every image.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include "catalogue/InferenceEngine.h"
+#include "catalogue/MAppGroup.h"
+#include "catalogue/ModelCompiler.h"
+#include "catalogue/ProgramIdentity.h"
+#include "catalogue/RModel.h"
+#include "catalogue/ZipKit.h"
+#include "foundation/Bundle.h"
+#include "foundation/Image.h"
+#include "pipeline/AIKit.h"
+#include "pipeline/ImgTaskVM.h"
+
+namespace
+{
+
+QString g_folder;
+
+// Resets the kernel's resident high-water mark of this process.
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double peakMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
+// A photograph-like PNG of side x side pixels: smooth ramps with fine noise.
+Url photoFile(int side)
+{
+    cv::Mat pixels(side, side, CV_8UC3);
+    std::mt19937 rng(static_cast<unsigned>(side));
+    std::uniform_int_distribution<int> jitter(-6, 6);
+    for (int y = 0; y < side; ++y) {
+        auto* row = pixels.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < side; ++x) {
+            row[x] = cv::Vec3b(cv::saturate_cast<uchar>(30 + x / 12 + jitter(rng)),
+                cv::saturate_cast<uchar>(40 + y / 10 + jitter(rng)),
+                cv::saturate_cast<uchar>(220 - (x + y) / 24 + jitter(rng)));
+        }
+    }
+    const Url url = Url::fileURLWithPath(g_folder + QStringLiteral("/photo-%1.png").arg(side));
+    Image(pixels).writeImage(url, 1.0);
+    return url;
+}
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Argument: input side in pixels.
+void process4x(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const RModel model(QStringLiteral("RealESRGAN_x4plus"), QStringLiteral("RealESRGAN_x4plus.mlmodel"), QString());
+    const std::shared_ptr<ImgTaskVM> row = ImgTaskVM::create(photoFile(side));
+    const double loadSeconds = secondsOf([&] { benchmark::DoNotOptimize(AIKit::loadModel(model)); });
+
+    resetPeakMemory();
+    double seconds = 0.0;
+    for (auto _ : state) {
+        seconds += secondsOf([&] {
+            const std::optional<Image> result = AIKit::process(model, *row, EnlargeOption::enlarge4X);
+            if (!result || result->sizeReal() != QSizeF(4 * side, 4 * side))
+                state.SkipWithError("no 4x result");
+        });
+    }
+    const double perRun = seconds / static_cast<double>(state.iterations());
+    state.counters["s_per_out_MP"] = perRun / (16.0 * side * side / 1e6);
+    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["load_share"] = loadSeconds / perRun;
+}
+
+BENCHMARK(process4x)->ArgName("in")->Arg(256)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(process4x)->ArgName("in")->Arg(2048)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    g_folder = home.path();
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    qputenv("XDG_STATE_HOME", home.path().toUtf8());
+    ProgramIdentity::install(Program::app);
+    QCoreApplication app(argc, argv);
+
+    const std::optional<Url> archive
+        = Bundle::main().url(QStringLiteral("RealESRGAN_x4plus.mlmodel"), QStringLiteral("zip"));
+    if (!archive) {
+        std::fprintf(stderr, "runner_bench: RealESRGAN_x4plus.mlmodel.zip is not staged\n");
+        return 1;
+    }
+    const QString models = MAppGroup::modelsDir();
+    ZipKit::unzipItem(archive->path(), models);
+    ModelCompiler::compile(
+        models + QStringLiteral("/RealESRGAN_x4plus.mlmodel"), models + QStringLiteral("/RealESRGAN_x4plus.mlmodelc"));
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+
+#include <opencv2/core.hpp>
+
+#include "pipeline/TensorImage.h"
+
+class InferenceEngine;
+
+// Runs an image-to-image model (a super-resolution network) over an image in
+// overlapping tiles, so that the memory the model needs follows the tile and
+// not the image.
+//
+// Each tile is a window around a core: the core plus a halo of `pad` pixels
+// on every side where the image has them. The model's output for the window
+// is cut back to the core and placed into the result, so for a model whose
+// reach is within the halo the stitched result equals the whole-image one.
+//
+// - A model with a free input size gets windows of at most tileSize + 2 pad
+//   pixels a side, all of the same size (edge windows are moved inwards
+//   rather than shrunk), so an engine sees one input shape per image. An
+//   image that fits in one window runs whole, and then any output size is
+//   taken as it is.
+// - A model with a fixed input size gets windows of exactly that size (the
+//   halo shrinks when the size is too small for it); where a window reaches
+//   beyond a smaller image it is filled by mirroring the image's edge.
+//
+// With several tiles the output of a window must be the window scaled by one
+// whole factor in both directions.
+//
+// Threads: the engine is used on the calling thread during run() only and is
+// not owned; one TiledInference per thread.
+class TiledInference final
+{
+public:
+    static constexpr int defaultTileSize = 256;
+    static constexpr int defaultPad = 12;
+
+    explicit TiledInference(InferenceEngine& model, int tileSize = defaultTileSize, int pad = defaultPad);
+
+    // The model's first output for rgb (CV_8UC3), mapped from range onto
+    // 0..255: CV_8UC1 for a one-channel output, CV_8UC3 for three. None when
+    // the output is no image (another shape or channel count). Throws
+    // AppError when the model fails or its output does not scale by one whole
+    // factor, and StringError when the result would be too large to hold in
+    // memory.
+    std::optional<cv::Mat> run(const cv::Mat& rgb, ValueRange range) const;
+
+private:
+    InferenceEngine& m_model;
+    int m_tileSize = defaultTileSize;
+    int m_pad = defaultPad;
+};

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include "catalogue/Keys.h"
+#include "catalogue/RModel.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/Url.h"
+#include "pipeline/AIKit.h"
+#include "support/SandboxTest.h"
+
+class OutputFileNameTest : public SandboxTest
+{
+};
+
+// The result name: source name, size part, scale part and extension, each
+// part by its setting, a part the source name already holds left out.
+TEST_F(OutputFileNameTest, BuildsTheResultName)
+{
+    struct Case {
+        const char* source;
+        const char* key;
+        double width;
+        double height;
+        EnlargeOption option;
+        bool sizePart;
+        bool scalePart;
+        bool webp;
+        bool avif;
+        const char* expected;
+    };
+    const auto x1 = EnlargeOption::enlarge1X;
+    const auto x2 = EnlargeOption::enlarge2X;
+    const auto x4 = EnlargeOption::enlarge4X;
+    const std::vector<Case> cases = {
+        { "photo.jpg", "Resr", 800, 600, x4, true, true, false, false, "photo-800x600@4x.jpg" },
+        { "photo.jpg", "Resr", 800, 600, x2, true, true, false, false, "photo-800x600@2x.jpg" },
+        { "photo.jpg", "Resr", 800, 600, x1, true, true, false, false, "photo-800x600@1x.jpg" },
+        { "photo.jpg", "Resr", 800.9, 600.99, x4, true, false, false, false, "photo-800x600.jpg" },
+        { "cat-800x600.png", "Resr", 800, 600, x4, true, true, false, false, "cat-800x600@4x.png" },
+        { "pic@2x.png", "Resr", 1600, 1200, x2, true, true, false, false, "pic@2x-1600x1200.png" },
+        { "photo.jpg", "u2net", 800, 600, x4, true, true, false, false, "photo-800x600.jpg" },
+        { "photo.jpg", "Resr", 800, 600, x4, false, false, false, false, "photo.jpg" },
+        { "photo.jpg", "Resr", 800, 600, x4, true, true, true, false, "photo-800x600@4x.webp" },
+        { "photo.jpg", "Resr", 800, 600, x4, true, true, true, true, "photo-800x600@4x.avif" },
+        { "photo.jpg", "Resr", 800, 600, x4, false, false, false, true, "photo.avif" },
+        { "photo", "Resr", 800, 600, x4, true, true, false, false, "photo-800x600@4x." },
+        { "photo", "u2net", 800, 600, x4, false, false, false, false, "photo." },
+        { "my.holiday.v2.TIFF", "pen", 10, 20, x4, true, true, false, false, "my.holiday.v2-10x20.TIFF" },
+        { "Été à Paris.jpeg", "RealESRGAN_x4plus", 4, 4, x4, true, true, false, false, "Été à Paris-4x4@4x.jpeg" },
+    };
+    SettingsStore& settings = SettingsStore::standard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        settings.set(Keys::checkboxFileWh, c.sizePart);
+        settings.set(Keys::checkboxFileAt, c.scalePart);
+        settings.set(Keys::checkboxWebp, c.webp);
+        settings.set(Keys::checkboxAvif, c.avif);
+        const QString key = QString::fromLatin1(c.key);
+        const RModel model(key, key + QStringLiteral(".mlmodel"), QString());
+        const Url source = Url::fileURLWithPath(QStringLiteral("/pictures/") + QString::fromUtf8(c.source), false);
+        EXPECT_EQ(AIKit::outputFileName(model, source, c.width, c.height, c.option), QString::fromUtf8(c.expected));
+    }
+}
