@@ -320,22 +320,23 @@ void DnnlPlan::buildOp(int opIndex)
     std::visit(
         [&](const auto& kind) {
             using Kind = std::decay_t<decltype(kind)>;
-            if constexpr (std::is_same_v<Kind, DnnlConv>)
+            if constexpr (std::is_same_v<Kind, DnnlConv>) {
                 buildConv(opIndex, kind, output);
-            else if constexpr (std::is_same_v<Kind, DnnlAffine>)
+            } else if constexpr (std::is_same_v<Kind, DnnlAffine>) {
                 buildAffine(kind, output);
-            else if constexpr (std::is_same_v<Kind, DnnlActivationOp>)
+            } else if constexpr (std::is_same_v<Kind, DnnlActivationOp>) {
                 buildActivation(kind, output);
-            else if constexpr (std::is_same_v<Kind, DnnlSum>)
+            } else if constexpr (std::is_same_v<Kind, DnnlSum>) {
                 buildSum(kind, output);
-            else if constexpr (std::is_same_v<Kind, DnnlConcat>)
+            } else if constexpr (std::is_same_v<Kind, DnnlConcat>) {
                 buildConcat(kind, output);
-            else if constexpr (std::is_same_v<Kind, DnnlMaxPool>)
+            } else if constexpr (std::is_same_v<Kind, DnnlMaxPool>) {
                 buildMaxPool(kind, output);
-            else if constexpr (std::is_same_v<Kind, DnnlResize>)
+            } else if constexpr (std::is_same_v<Kind, DnnlResize>) {
                 buildResize(kind, output);
-            else
+            } else {
                 buildDepthToSpace(kind, output);
+            }
         },
         op.kind);
     for (std::size_t k = 0; k < m_program.outputs.size(); ++k) {

@@ -279,14 +279,15 @@ void Lowering::readWindow(const OnnxNode& node,
     }
     const OnnxAttribute* mode = attribute(node, "auto_pad");
     const std::string autoPadMode = mode == nullptr ? "NOTSET" : mode->s;
-    if (autoPadMode == "SAME_UPPER")
+    if (autoPadMode == "SAME_UPPER") {
         autoPad = DnnlAutoPad::sameUpper;
-    else if (autoPadMode == "SAME_LOWER")
+    } else if (autoPadMode == "SAME_LOWER") {
         autoPad = DnnlAutoPad::sameLower;
-    else if (autoPadMode == "VALID")
+    } else if (autoPadMode == "VALID") {
         pads = {};
-    else if (autoPadMode != "NOTSET")
+    } else if (autoPadMode != "NOTSET") {
         throw Unsupported(describe(node) + " with auto_pad " + autoPadMode);
+    }
     if (kernel[0] < 1 || kernel[1] < 1)
         throw Unsupported(describe(node) + " without a kernel shape");
 }
@@ -391,10 +392,11 @@ void Lowering::lowerConv(std::size_t convNode, const std::vector<std::size_t>& c
                 if (channels(addend.value) != conv.outChannels)
                     throw Unsupported("an Add of tensors with different channel counts");
                 float scale = 1.0F;
-                if (addend.scale.size() == 1)
+                if (addend.scale.size() == 1) {
                     scale = addend.scale.front();
-                else
+                } else {
                     addend.value = materialise(addend);
+                }
                 conv.addends.push_back({ addend.value, scale });
             }
         } else if (op == "BatchNormalization") {
@@ -474,10 +476,11 @@ void Lowering::lowerNode(const OnnxNode& node)
         for (const std::string& name : node.inputs) {
             Ref term = resolve(name);
             float scale = 1.0F;
-            if (term.scale.size() == 1)
+            if (term.scale.size() == 1) {
                 scale = term.scale.front();
-            else
+            } else {
                 term.value = materialise(term);
+            }
             terms.push_back({ term.value, scale });
         }
         if (channels(terms[0].value) != channels(terms[1].value))
@@ -638,10 +641,11 @@ DnnlProgram Lowering::run()
     findChains();
     for (std::size_t i = 0; i < m_graph.nodes.size(); ++i) {
         const auto chain = m_chains.find(i);
-        if (chain != m_chains.end())
+        if (chain != m_chains.end()) {
             lowerConv(chain->second.front(), { chain->second.begin() + 1, chain->second.end() });
-        else if (m_absorbed.count(i) == 0)
+        } else if (m_absorbed.count(i) == 0) {
             lowerNode(m_graph.nodes[i]);
+        }
     }
 
     for (const TensorSpec& spec : m_graph.signature.outputs()) {

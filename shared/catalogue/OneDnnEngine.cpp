@@ -21,6 +21,7 @@ bool hasIsa(dnnl::cpu_isa wanted)
 std::vector<QString> names(const std::vector<TensorSpec>& specs)
 {
     std::vector<QString> result;
+    result.reserve(specs.size());
     for (const TensorSpec& spec : specs)
         result.push_back(spec.name);
     return result;
@@ -108,9 +109,11 @@ std::map<QString, Tensor> OneDnnEngine::run(
         }
         for (int item = 0; item < batch; ++item) {
             std::vector<const float*> in;
+            in.reserve(given.size());
             for (const Tensor* tensor : given)
                 in.push_back(tensor->data() + tensor->elementCount() / static_cast<std::size_t>(batch) * item);
             std::vector<float*> out;
+            out.reserve(outputs.size());
             for (Tensor& tensor : outputs)
                 out.push_back(tensor.data() + tensor.elementCount() / static_cast<std::size_t>(batch) * item);
             plan.execute(m_stream, m_arena.data(), m_scratchpad.data(), in, out);

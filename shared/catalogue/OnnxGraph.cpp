@@ -284,10 +284,11 @@ std::int64_t defaultOpset(std::string_view bytes)
     std::int64_t version = 0;
     ProtoReader reader(bytes);
     while (const auto field = reader.next()) {
-        if (field->number == kOpsetDomain && field->wireType == bytesType)
+        if (field->number == kOpsetDomain && field->wireType == bytesType) {
             domain = field->bytes;
-        else if (field->number == kOpsetVersion && field->wireType == varintType)
+        } else if (field->number == kOpsetVersion && field->wireType == varintType) {
             version = static_cast<std::int64_t>(field->value);
+        }
     }
     return domain.empty() || domain == "ai.onnx" ? version : 0;
 }
@@ -300,10 +301,11 @@ OnnxGraphData read(std::string_view bytes, bool withWeights)
         std::optional<std::string_view> graph;
         ProtoReader model(bytes);
         while (const auto field = model.next()) {
-            if (field->number == kModelGraph && field->wireType == bytesType)
+            if (field->number == kModelGraph && field->wireType == bytesType) {
                 graph = field->bytes;
-            else if (field->number == kModelOpset && field->wireType == bytesType)
+            } else if (field->number == kModelOpset && field->wireType == bytesType) {
                 data.opsetVersion = std::max(data.opsetVersion, defaultOpset(field->bytes));
+            }
         }
         if (!graph)
             throw notOnnx;

@@ -40,6 +40,7 @@ std::map<QString, Tensor> OpenCvEngine::run(
 {
     const std::vector<QString> names = checkedOutputNames(m_signature, inputs, outputNames);
     std::vector<cv::String> cvNames;
+    cvNames.reserve(names.size());
     for (const QString& name : names)
         cvNames.push_back(name.toStdString());
 
