@@ -3,10 +3,12 @@
 // process. Part 1 runs them alternately on one tile-sized input (256 px plus
 // a 12 px halo on each side) and prints seconds per output megapixel for each
 // and their ratio. Part 2 upscales a 2048 x 2048 input 4x with the oneDNN
-// engine in 256 px tiles with a 12 px halo, stitched into a float image, and
-// prints the process's peak resident memory.
+// engine in 256 px tiles with a 12 px halo, stitched into an 8-bit RGB image
+// as a model runner delivers it, and prints the process's peak resident
+// memory.
 //
-// Usage: engine_bench [THREADS] [ROUNDS]   (default: all cores, 3 rounds)
+// Usage: engine_bench [THREADS] [ROUNDS] [PARTS]
+//   defaults: all cores, 3 rounds, parts 12 (1 or 2 runs one part alone)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include <omp.h>
+#include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 
 #include <QTemporaryDir>
@@ -72,8 +75,8 @@ double median(std::vector<double> values)
 }
 
 // Upscales image tile by tile and returns the seconds taken; the stitched
-// result goes into output ([1, 3, 4H, 4W]).
-double upscaleInTiles(InferenceEngine& engine, const Tensor& image, Tensor& output)
+// result goes into output (8-bit RGB, 4W x 4H).
+double upscaleInTiles(InferenceEngine& engine, const Tensor& image, cv::Mat& output)
 {
     const int height = image.shape()[2];
     const int width = image.shape()[3];
@@ -93,18 +96,16 @@ double upscaleInTiles(InferenceEngine& engine, const Tensor& image, Tensor& outp
                 }
             }
             const Tensor result = engine.run({ { QStringLiteral("input"), tile } }).at(QStringLiteral("output"));
-            const int tileWidth = result.shape()[3];
+            const std::size_t plane = static_cast<std::size_t>(result.shape()[2]) * result.shape()[3];
             const int coreRows = scale * (std::min(height, y + tileSide) - y);
             const int coreColumns = scale * (std::min(width, x + tileSide) - x);
-            for (int c = 0; c < 3; ++c) {
-                for (int row = 0; row < coreRows; ++row) {
-                    const float* from = result.data()
-                        + (static_cast<std::size_t>(c) * result.shape()[2] + scale * (y - top) + row) * tileWidth
-                        + scale * (x - left);
-                    std::copy_n(from,
-                        coreColumns,
-                        output.data() + (static_cast<std::size_t>(c) * scale * height + scale * y + row) * scale * width
-                            + scale * x);
+            for (int row = 0; row < coreRows; ++row) {
+                auto* pixel = output.ptr<cv::Vec3b>(scale * y + row) + scale * x;
+                const float* from = result.data()
+                    + static_cast<std::size_t>(scale * (y - top) + row) * result.shape()[3] + scale * (x - left);
+                for (int column = 0; column < coreColumns; ++column) {
+                    for (int c = 0; c < 3; ++c)
+                        pixel[column][c] = cv::saturate_cast<uchar>(from[c * plane + column] * 255.0F);
                 }
             }
         }
@@ -118,6 +119,8 @@ int main(int argc, char** argv)
 {
     const int threads = argc > 1 ? std::atoi(argv[1]) : static_cast<int>(std::thread::hardware_concurrency());
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const std::string parts = argc > 3 ? argv[3] : "12";
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::optional<Url> archive
         = Bundle::main().url(QStringLiteral("RealESRGAN_x4plus.mlmodel"), QStringLiteral("zip"));
     if (!archive || threads < 1) {
@@ -142,31 +145,35 @@ int main(int argc, char** argv)
     auto reference = OpenCvEngine::load(onnx, signature);
     std::printf("threads: %d (oneDNN on %s)\n", threads, qPrintable(OneDnnEngine::instructionSet()));
 
-    // Part 1: alternate the engines on one tile.
-    const int side = tileSide + 2 * halo;
-    const std::map<QString, Tensor> tile { { QStringLiteral("input"), randomImage(side, side) } };
-    const double outputMegapixels = scale * scale * static_cast<double>(side) * side / 1e6;
-    const double firstFast = secondsOf(*fast, tile); // makes the primitives for this size
-    const double firstReference = secondsOf(*reference, tile);
-    std::vector<double> fastTimes;
-    std::vector<double> referenceTimes;
-    for (int round = 0; round < rounds; ++round) {
-        fastTimes.push_back(secondsOf(*fast, tile) / outputMegapixels);
-        referenceTimes.push_back(secondsOf(*reference, tile) / outputMegapixels);
-        std::printf(
-            "round %d: oneDNN %.3f s/MP, OpenCV %.3f s/MP\n", round + 1, fastTimes.back(), referenceTimes.back());
+    if (parts.find('1') != std::string::npos) {
+        // Part 1: alternate the engines on one tile.
+        const int side = tileSide + 2 * halo;
+        const std::map<QString, Tensor> tile { { QStringLiteral("input"), randomImage(side, side) } };
+        const double outputMegapixels = scale * scale * static_cast<double>(side) * side / 1e6;
+        const double firstFast = secondsOf(*fast, tile); // makes the primitives for this size
+        const double firstReference = secondsOf(*reference, tile);
+        std::vector<double> fastTimes;
+        std::vector<double> referenceTimes;
+        for (int round = 0; round < rounds; ++round) {
+            fastTimes.push_back(secondsOf(*fast, tile) / outputMegapixels);
+            referenceTimes.push_back(secondsOf(*reference, tile) / outputMegapixels);
+            std::printf(
+                "round %d: oneDNN %.3f s/MP, OpenCV %.3f s/MP\n", round + 1, fastTimes.back(), referenceTimes.back());
+        }
+        const double fastMedian = median(fastTimes);
+        const double referenceMedian = median(referenceTimes);
+        std::printf("first run at %d x %d: oneDNN %.2f s (primitives and weights made), OpenCV %.2f s\n",
+            side,
+            side,
+            firstFast,
+            firstReference);
+        std::printf("median s per output MP: oneDNN %.3f, OpenCV %.3f, oneDNN %.2fx faster\n",
+            fastMedian,
+            referenceMedian,
+            referenceMedian / fastMedian);
     }
-    const double fastMedian = median(fastTimes);
-    const double referenceMedian = median(referenceTimes);
-    std::printf("first run at %d x %d: oneDNN %.2f s (primitives and weights made), OpenCV %.2f s\n",
-        side,
-        side,
-        firstFast,
-        firstReference);
-    std::printf("median s per output MP: oneDNN %.3f, OpenCV %.3f, oneDNN %.2fx faster\n",
-        fastMedian,
-        referenceMedian,
-        referenceMedian / fastMedian);
+    if (parts.find('2') == std::string::npos)
+        return 0;
 
     // Part 2: a 2048 x 2048 input in tiles, oneDNN engine, from a fresh
     // engine so the peak includes making its plans.
@@ -175,16 +182,16 @@ int main(int argc, char** argv)
     const Tensor image = randomImage(2048, 2048);
     resetPeakMemory();
     const double before = memoryMegabytes("VmRSS:");
-    Tensor output({ 1, 3, scale * 2048, scale * 2048 });
+    cv::Mat output(scale * 2048, scale * 2048, CV_8UC3, cv::Scalar::all(0));
     const double seconds = upscaleInTiles(*fast, image, output);
     std::printf("2048 x 2048 in %d px tiles (halo %d): %.1f s, %.3f s per output MP; peak resident %.0f MB "
-                "(%.0f MB before, the float output alone %.0f MB)\n",
+                "(%.0f MB before, the 8-bit output %.0f MB of it)\n",
         tileSide,
         halo,
         seconds,
         seconds / (scale * scale * 2048.0 * 2048.0 / 1e6),
         memoryMegabytes("VmHWM:"),
         before,
-        static_cast<double>(output.elementCount()) * sizeof(float) / 1048576.0);
+        static_cast<double>(output.total() * output.elemSize()) / 1048576.0);
     return 0;
 }
