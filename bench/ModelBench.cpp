@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped super-resolution model run whole-image through the inference
-// engine. Reports seconds per output megapixel ("s_per_out_MP"), the
+// engine loadCompiled picks. Reports seconds per output megapixel ("s_per_out_MP"), the
 // process's peak resident memory during each benchmark ("peak_MB", model
 // weights included), and at the end the speed-up from one thread to all.
 #include <chrono>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <omp.h>
 #include <opencv2/core/utility.hpp>
 
 #include <QTemporaryDir>
@@ -55,7 +56,9 @@ void upscale(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0));
     const int threads = static_cast<int>(state.range(1));
+    // The engine loadCompiled picks runs on OpenCV's threads or on OpenMP's.
     cv::setNumThreads(threads == 0 ? -1 : threads);
+    omp_set_num_threads(threads == 0 ? omp_get_num_procs() : threads);
     const std::map<QString, Tensor> inputs { { QStringLiteral("input"), randomImage(side) } };
     g_engine->run(inputs); // warm-up: buffers for this size
 
@@ -74,6 +77,7 @@ void upscale(benchmark::State& state)
     if (side == 64)
         g_secondsAtThreads[threads] = perRun;
     cv::setNumThreads(-1);
+    omp_set_num_threads(omp_get_num_procs());
 }
 
 BENCHMARK(upscale)

@@ -24,6 +24,20 @@ Role models (ONNX, float32, opset 11), each "<name>.mlmodel":
                    -1..1 range
   legacy_inputs    mask_fixed with its weights also listed as inputs
 
+Engine models, for comparing the inference engines (random weights):
+  engine_ops       "input" [1,3,H,W] free -> "output" [1,3,2H,2W] and "aux"
+                   [1,12,2*ceil(H/2),2*ceil(W/2)]: every operator the oneDNN
+                   engine runs, in the patterns it folds (constant Mul into
+                   convolutions, BatchNormalization, fused activations and
+                   residual Add, dense and unaligned concatenations), and
+                   each of them standing alone as well
+  engine_shuffle   "input" [1,3,20,24] -> "output" and "crd" [1,3,40,48]:
+                   DepthToSpace in DCR and CRD order (OpenCV needs it fixed)
+  engine_fallback  "input" [1,3,16,16] -> "output": a convolution and Tanh,
+                   an operator only OpenCV runs, with an input and its
+                   expected output computed here ("engine_fallback.input.f32",
+                   "engine_fallback.expected.f32")
+
 Converter fixture: a small TensorFlow.js layers model with random weights
 using every supported layer ("tfjs_fixture/"), its conversions at value
 ranges 1 and 255, and reference cases computed by tfjs_reference, listed in
@@ -166,6 +180,129 @@ def legacy_inputs():
     return model
 
 
+def _random(rng, *shape, scale=1.0):
+    return (rng.standard_normal(shape) * scale).astype(np.float32)
+
+
+def engine_ops():
+    rng = np.random.default_rng(SEED + 2)
+    consts = []
+
+    def const(name, array):
+        consts.append((name, np.asarray(array, dtype=np.float32)))
+        return name
+
+    def conv(name, source, cin, cout, k, stride=1, pad=None):
+        pad = k // 2 if pad is None else pad
+        w = const(name + "/W", _random(rng, cout, cin, k, k, scale=1.0 / np.sqrt(cin * k * k)))
+        b = const(name + "/B", _random(rng, cout, scale=0.1))
+        return helper.make_node(
+            "Conv", [source, w, b], [name], kernel_shape=[k, k], strides=[stride, stride], pads=[pad] * 4
+        )
+
+    def per_channel(values):
+        return np.asarray(values, dtype=np.float32).reshape(-1, 1, 1)
+
+    nodes = [
+        helper.make_node("Mul", ["input", const("range", np.array(255.0, dtype=np.float32))], ["scaled"]),
+        conv("a/conv", "scaled", 3, 16, 3),
+        helper.make_node(
+            "BatchNormalization",
+            [
+                "a/conv",
+                const("bn/scale", rng.uniform(0.5, 1.5, 16)),
+                const("bn/bias", rng.uniform(-0.2, 0.2, 16)),
+                const("bn/mean", rng.uniform(-0.5, 0.5, 16) * 255),
+                const("bn/var", rng.uniform(0.5, 2.0, 16) * 255 * 255),
+            ],
+            ["a/bn"],
+        ),
+        helper.make_node("Relu", ["a/bn"], ["a"]),
+        conv("b/conv", "a", 16, 16, 3),
+        helper.make_node("LeakyRelu", ["b/conv"], ["b"], alpha=0.1),
+        helper.make_node("Concat", ["a", "b"], ["ab"], axis=1),
+        conv("d/conv", "ab", 32, 16, 1),
+        helper.make_node("Mul", ["d/conv", const("beta", np.array([0.2], dtype=np.float32))], ["d/beta"]),
+        helper.make_node("Add", ["d/beta", "a"], ["d"]),
+        helper.make_node("PRelu", ["d", const("slopes", per_channel(rng.uniform(0.0, 0.3, 16)))], ["e"]),
+        helper.make_node("MaxPool", ["e"], ["p"], kernel_shape=[3, 3], strides=[1, 1], pads=[1, 1, 1, 1]),
+        helper.make_node("Mul", ["p", const("half", np.array(0.5, dtype=np.float32))], ["p/half"]),
+        helper.make_node("Add", ["p/half", "e"], ["s"]),
+        helper.make_node("Mul", ["s", const("gain", per_channel(rng.uniform(0.5, 2.0, 16)))], ["s/gain"]),
+        helper.make_node("Add", ["s/gain", const("offset", per_channel(rng.uniform(-0.5, 0.5, 16)))], ["s/shift"]),
+        helper.make_node("Sigmoid", ["s/shift"], ["g"]),
+        conv("up/conv", "g", 16, 16, 3),
+        helper.make_node(
+            "ConvTranspose",
+            ["up/conv", const("up/W", _random(rng, 16, 8, 4, 4, scale=0.25)), const("up/B", _random(rng, 8))],
+            ["up"],
+            kernel_shape=[4, 4],
+            strides=[2, 2],
+            pads=[1, 1, 1, 1],
+        ),
+        conv("out/conv", "up", 8, 3, 3),
+        helper.make_node("Sigmoid", ["out/conv"], ["output"]),
+        conv("down/conv", "g", 16, 8, 3, stride=2),
+        conv("side/conv", "down/conv", 8, 4, 1),
+        helper.make_node("Concat", ["down/conv", "side/conv"], ["down/cat"], axis=1),
+        helper.make_node(
+            "Resize",
+            ["down/cat", const("roi", np.zeros(0)), const("scales", [1.0, 1.0, 2.0, 2.0])],
+            ["aux"],
+            mode="nearest",
+        ),
+    ]
+    return _model(
+        nodes,
+        [_image_input(3, "height", "width")],
+        [_image_input(3, None, None, "output"), _image_input(12, None, None, "aux")],
+        consts,
+    )
+
+
+def engine_shuffle():
+    rng = np.random.default_rng(SEED + 3)
+    weights = _random(rng, 12, 3, 3, 3, scale=0.3)
+    nodes = [
+        helper.make_node("Conv", ["input", "conv/W"], ["features"], kernel_shape=[3, 3], pads=[1, 1, 1, 1]),
+        helper.make_node("DepthToSpace", ["features"], ["output"], blocksize=2, mode="DCR"),
+        helper.make_node("DepthToSpace", ["features"], ["crd"], blocksize=2, mode="CRD"),
+    ]
+    return _model(
+        nodes,
+        [_image_input(3, 20, 24)],
+        [_image_input(3, 40, 48, "output"), _image_input(3, 40, 48, "crd")],
+        [("conv/W", weights)],
+    )
+
+
+def engine_fallback(out):
+    rng = np.random.default_rng(SEED + 4)
+    weights = _random(rng, 3, 3, 3, 3, scale=0.5)
+    nodes = [
+        helper.make_node("Conv", ["input", "conv/W"], ["features"], kernel_shape=[3, 3], pads=[1, 1, 1, 1]),
+        helper.make_node("Tanh", ["features"], ["output"]),
+    ]
+    image = rng.random((1, 3, 16, 16)).astype(np.float32)
+    padded = np.pad(image[0].astype(np.float64), ((0, 0), (1, 1), (1, 1)))
+    features = np.zeros((3, 16, 16))
+    for o in range(3):
+        for i in range(3):
+            for y in range(3):
+                for x in range(3):
+                    features[o] += weights[o, i, y, x] * padded[i, y : y + 16, x : x + 16]
+    np.ascontiguousarray(image, dtype="<f4").tofile(os.path.join(out, "engine_fallback.input.f32"))
+    np.ascontiguousarray(np.tanh(features)[np.newaxis], dtype="<f4").tofile(
+        os.path.join(out, "engine_fallback.expected.f32")
+    )
+    return _model(
+        nodes,
+        [_image_input(3, 16, 16)],
+        [_image_input(3, 16, 16, "output")],
+        [("conv/W", weights)],
+    )
+
+
 def _layer(kind, name, inbound, **config):
     config["name"] = name
     return {"class_name": kind, "name": name, "config": config, "inbound_nodes": [[[n, 0, 0, {}] for n in inbound]]}
@@ -279,6 +416,9 @@ def main():
         "colorizer_a_only": colorizer(channels=1),
         "size_probe": size_probe(),
         "legacy_inputs": legacy_inputs(),
+        "engine_ops": engine_ops(),
+        "engine_shuffle": engine_shuffle(),
+        "engine_fallback": engine_fallback(args.out),
     }
     for size in (128, 256, 512):
         models["pen_fixed_%d" % size] = pen(size)

@@ -33,12 +33,25 @@ public:
         = 0;
 
     // Loads a compiled model folder ("model.onnx" and "manifest.json") with
-    // the engine suited to it. Throws AppError when the folder is missing or
-    // does not hold a loadable model.
+    // the engine suited to it: oneDNN (OneDnnEngine) when it runs every
+    // operator of the graph and the CPU has the instruction set it needs,
+    // OpenCV DNN otherwise or when the environment variable
+    // LUMVANE_INFERENCE_ENGINE is "opencv". Logs the choice once per load.
+    // Throws AppError when the folder is missing or does not hold a loadable
+    // model.
     static std::unique_ptr<InferenceEngine> loadCompiled(const QString& folderPath);
+
+    // The environment variable that forces an engine.
+    static constexpr const char* engineVariable = "LUMVANE_INFERENCE_ENGINE";
 
 protected:
     InferenceEngine() = default;
+    // Checks inputs against signature (every input given, none unknown,
+    // fixed dimensions matching) and returns the outputs to give: outputNames,
+    // or all outputs when it is empty. Throws AppError naming the first fault.
+    static std::vector<QString> checkedOutputNames(const ModelSignature& signature,
+        const std::map<QString, Tensor>& inputs,
+        const std::vector<QString>& outputNames);
     InferenceEngine(const InferenceEngine&) = default;
     InferenceEngine& operator=(const InferenceEngine&) = default;
 };

@@ -4,17 +4,21 @@
 #include <string_view>
 
 #include "catalogue/ModelSignature.h"
+#include "catalogue/OnnxGraphData.h"
 
-// Reads what an ONNX model file declares about its graph, without loading its
-// weights. The reader walks the protobuf encoding with bounds checks on
-// every length, so a damaged or hostile file fails cleanly.
+// Reads ONNX model files. The reader walks the protobuf encoding with bounds
+// checks on every length (ProtoReader), so a damaged or hostile file fails
+// cleanly.
 namespace OnnxGraph
 {
 
 // The graph's inputs (initialisers excluded) and outputs with their declared
-// shapes; unknown or symbolic dimensions are -1. Throws AppError when the
-// bytes are not an ONNX model, the graph has no input or output, or an
-// input is not float32.
+// shapes, without loading its weights; unknown or symbolic dimensions are
+// -1. Throws AppError when the bytes are not an ONNX model, the graph has no
+// input or output, or an input is not float32.
 ModelSignature readSignature(std::string_view bytes);
+
+// The whole graph, weights included. Throws AppError like readSignature.
+OnnxGraphData readGraph(std::string_view bytes);
 
 } // namespace OnnxGraph

@@ -1,33 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OpenCvEngine.h"
 
-#include <algorithm>
-
 #include <QFile>
 
+#include "catalogue/ComputeGate.h"
 #include "foundation/AppError.h"
 
 namespace
 {
-
-QString shapeText(const std::vector<int>& shape)
-{
-    QStringList dims;
-    for (const int dim : shape)
-        dims.append(dim < 0 ? QStringLiteral("?") : QString::number(dim));
-    return QLatin1Char('[') + dims.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
-bool fits(const std::vector<int>& declared, const std::vector<int>& given)
-{
-    if (declared.size() != given.size())
-        return false;
-    for (std::size_t i = 0; i < declared.size(); ++i) {
-        if (declared[i] > 0 && declared[i] != given[i])
-            return false;
-    }
-    return true;
-}
 
 QString cvMessage(const cv::Exception& error) { return QString::fromStdString(error.err); }
 
@@ -58,33 +38,13 @@ std::unique_ptr<OpenCvEngine> OpenCvEngine::load(const QString& onnxPath, ModelS
 std::map<QString, Tensor> OpenCvEngine::run(
     const std::map<QString, Tensor>& inputs, const std::vector<QString>& outputNames)
 {
-    for (const TensorSpec& spec : m_signature.inputs()) {
-        const auto given = inputs.find(spec.name);
-        if (given == inputs.end())
-            throw AppError(QStringLiteral("The model input \"%1\" is missing.").arg(spec.name));
-        if (!fits(spec.shape, given->second.shape())) {
-            throw AppError(QStringLiteral("The model input \"%1\" must be %2, not %3.")
-                               .arg(spec.name, shapeText(spec.shape), shapeText(given->second.shape())));
-        }
-    }
-    for (const auto& given : inputs) {
-        const auto& specs = m_signature.inputs();
-        if (std::none_of(specs.begin(), specs.end(), [&](const TensorSpec& spec) { return spec.name == given.first; }))
-            throw AppError(QStringLiteral("The model has no input \"%1\".").arg(given.first));
-    }
-    std::vector<QString> names = outputNames;
-    if (names.empty()) {
-        for (const TensorSpec& spec : m_signature.outputs())
-            names.push_back(spec.name);
-    }
+    const std::vector<QString> names = checkedOutputNames(m_signature, inputs, outputNames);
     std::vector<cv::String> cvNames;
-    for (const QString& name : names) {
-        const auto& outputs = m_signature.outputs();
-        if (std::none_of(outputs.begin(), outputs.end(), [&](const TensorSpec& spec) { return spec.name == name; }))
-            throw AppError(QStringLiteral("The model has no output \"%1\".").arg(name));
+    cvNames.reserve(names.size());
+    for (const QString& name : names)
         cvNames.push_back(name.toStdString());
-    }
 
+    const auto gate = ComputeGate::enter();
     try {
         for (const auto& [name, tensor] : inputs) {
             // OpenCV copies the blob into the network, so the view over the

@@ -109,7 +109,7 @@ TEST_F(ImageColorizerTest, ColourisesAGreySourceKeepingItsLightness)
     // The model is linear, so a part's mean colour follows its mean lightness.
     for (const cv::Rect part : { cv::Rect(0, 0, 128, 384), cv::Rect(384, 0, 128, 384) })
         expectModelColours(*result, part, float(meanLab(Image(grey), part).L));
-    EXPECT_TRUE(printedLines().isEmpty());
+    EXPECT_TRUE(diagnosticLines().isEmpty());
 }
 
 // Any size works, the model always sees 256 x 256, and a source that is not
@@ -151,7 +151,7 @@ TEST_F(ImageColorizerTest, KeepsTheSizeAndAspectOfAnySource)
         expectModelColours(*result, cv::Rect(0, 0, 60, 104), darkL);
         expectModelColours(*result, cv::Rect(0, 116, 60, 214), brightL);
     }
-    EXPECT_TRUE(printedLines().isEmpty());
+    EXPECT_TRUE(diagnosticLines().isEmpty());
 }
 
 // Every failure gives no image and exactly one printed line saying why.
@@ -175,9 +175,9 @@ TEST_F(ImageColorizerTest, FailsWithNoImageAndOneLine)
         QDir(MAppGroup::modelsDir() + QStringLiteral("/colorizerA.mlmodelc")).removeRecursively();
         if (c.model != nullptr)
             installModel(QString::fromLatin1(c.model));
-        const qsizetype before = printedLines().size();
+        const qsizetype before = diagnosticLines().size();
         EXPECT_FALSE(ImageColorizer::colorize(c.source).has_value());
-        const QStringList lines = printedLines().mid(before);
+        const QStringList lines = diagnosticLines().mid(before);
         ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(lines.first().contains(QLatin1String(c.line))) << lines.first().toStdString();
     }

@@ -73,5 +73,31 @@ TEST(OnnxGraph, RefusesDamagedBytes)
     for (const QByteArray& bytes : damaged) {
         SCOPED_TRACE(bytes.size());
         EXPECT_THROW(read(bytes), AppError);
+        EXPECT_THROW(OnnxGraph::readGraph(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
+            AppError);
     }
+}
+
+// The whole graph: nodes in file order with their attributes, and weights
+// whether stored as raw bytes or as scalars.
+TEST(OnnxGraph, ReadsNodesAndWeights)
+{
+    const QByteArray bytes = modelBytes(QStringLiteral("engine_ops.mlmodel"));
+    const OnnxGraphData graph
+        = OnnxGraph::readGraph(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    EXPECT_EQ(graph.opsetVersion, 11);
+    ASSERT_GE(graph.nodes.size(), 3U);
+    EXPECT_EQ(graph.nodes[0].opType, "Mul");
+    EXPECT_EQ(graph.nodes[0].inputs, (std::vector<std::string> { "input", "range" }));
+    EXPECT_EQ(graph.nodes[1].opType, "Conv");
+    EXPECT_EQ(graph.nodes[1].attributes.at("kernel_shape").ints, (std::vector<std::int64_t> { 3, 3 }));
+    EXPECT_EQ(graph.nodes[1].outputs, std::vector<std::string> { "a/conv" });
+
+    const OnnxTensor& range = graph.initializers.at("range");
+    EXPECT_TRUE(range.dims.empty());
+    EXPECT_EQ(range.values, std::vector<float> { 255.0F });
+    const OnnxTensor& weights = graph.initializers.at("a/conv/W");
+    EXPECT_EQ(weights.dims, (std::vector<std::int64_t> { 16, 3, 3, 3 }));
+    EXPECT_TRUE(weights.isComplete());
+    EXPECT_EQ(graph.signature.outputs().size(), 2U);
 }

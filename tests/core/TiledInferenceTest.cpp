@@ -53,6 +53,9 @@ TEST(TiledInference, StitchesFreeSizeTilesLikeTheWholeImage)
         { 19, 21, 16, 2 },
         { 33, 7, 16, 1 },
     };
+    // Exact equality is a property of the tiling, so this runs on the engine
+    // whose results do not depend on the size of what it is given.
+    qputenv("LUMVANE_INFERENCE_ENGINE", "opencv");
     Sandbox sandbox;
     const auto engine = load(sandbox, QStringLiteral("sr_free_x4.mlmodel"));
     for (const Case& c : cases) {

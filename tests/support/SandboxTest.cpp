@@ -36,16 +36,37 @@ void SandboxTest::TearDown()
     SettingsStore::resetStandard();
 }
 
-QStringList SandboxTest::loggedLines() const
+namespace
+{
+
+const QRegularExpression& logLinePattern()
 {
     static const QRegularExpression logLine(
         QStringLiteral(R"(^\d\d-\d\d \d\d:\d\d:\d\d <[^>]+> (\[.*)$)"), QRegularExpression::DotMatchesEverythingOption);
+    return logLine;
+}
+
+} // namespace
+
+QStringList SandboxTest::loggedLines() const
+{
     QStringList lines;
     const QStringList printed = printedLines();
     for (const QString& line : printed) {
-        const QRegularExpressionMatch match = logLine.match(line);
+        const QRegularExpressionMatch match = logLinePattern().match(line);
         if (match.hasMatch())
             lines << match.captured(1);
+    }
+    return lines;
+}
+
+QStringList SandboxTest::diagnosticLines() const
+{
+    QStringList lines;
+    const QStringList printed = printedLines();
+    for (const QString& line : printed) {
+        if (!logLinePattern().match(line).hasMatch())
+            lines << line;
     }
     return lines;
 }

@@ -29,6 +29,8 @@ protected:
     // The program log's console lines without their time and thread tag,
     // starting at the level tag: "[Info] text".
     QStringList loggedLines() const;
+    // The printed lines that are not the program log's.
+    QStringList diagnosticLines() const;
 
     Sandbox m_sandbox;
     // Installed for the test: every alert and panel is recorded and answered at once.

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// DnnlPlan's convolutions, kept apart from the rest of the plan for size.
+#include "DnnlPlan.h"
+
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace
+{
+
+using dnnl::memory;
+using Tag = memory::format_tag;
+constexpr auto f32 = memory::data_type::f32;
+constexpr auto inference = dnnl::prop_kind::forward_inference;
+
+// One way to run a convolution that oneDNN accepted.
+struct Choice {
+    dnnl::primitive primitive;
+    memory::desc weights;
+    memory::desc scratchpad;
+    bool plainSource = false;
+    bool fused = false;
+    bool reference = false;
+};
+
+} // namespace
+
+// Tries, in order: Winograd (3x3, stride 1, no groups or dilation: oneDNN's
+// automatic choice would take the slower direct algorithm), then direct, each
+// first with the activation fused and then with the activation as a step of
+// its own; a program input is also offered in its plain layout. The first
+// JIT implementation wins; a reference implementation is the last resort.
+void DnnlPlan::buildConv(int opIndex, const DnnlConv& conv, int output)
+{
+    const auto [h, w] = m_sizes[static_cast<std::size_t>(conv.input)];
+    const memory::dim group = conv.group;
+    const memory::dim in = conv.inChannels;
+    const memory::dim out = conv.outChannels;
+    const memory::dim kh = conv.kernel[0];
+    const memory::dim kw = conv.kernel[1];
+    const memory::dims weightDims
+        = group == 1 ? memory::dims { out, in, kh, kw } : memory::dims { group, out / group, in / group, kh, kw };
+    const Tag userTag = conv.transposed ? (group == 1 ? Tag::iohw : Tag::giohw) : (group == 1 ? Tag::oihw : Tag::goihw);
+    const memory::desc anyWeights(weightDims, f32, Tag::any);
+    const memory::desc biasDesc({ out }, f32, Tag::x);
+    const memory::desc dstDesc = valueDesc(output);
+
+    std::array<memory::dim, 2> begin {};
+    std::array<memory::dim, 2> end {};
+    for (std::size_t d = 0; d < 2; ++d) {
+        const int input = d == 0 ? h : w;
+        const int extent = (conv.kernel[d] - 1) * conv.dilation[d] + 1;
+        begin[d] = conv.pads[d];
+        end[d] = conv.pads[d + 2];
+        if (conv.transposed) {
+            end[d] -= conv.outputPadding[d];
+        } else if (conv.autoPad != DnnlAutoPad::explicitPads) {
+            const int output = (input + conv.stride[d] - 1) / conv.stride[d];
+            const int total = std::max(0, (output - 1) * conv.stride[d] + extent - input);
+            const int small = total / 2;
+            begin[d] = conv.autoPad == DnnlAutoPad::sameUpper ? small : total - small;
+            end[d] = total - begin[d];
+        }
+    }
+    const memory::dims strides { conv.stride[0], conv.stride[1] };
+    const memory::dims dilates { conv.dilation[0] - 1, conv.dilation[1] - 1 };
+    const memory::dims padBegin { begin[0], begin[1] };
+    const memory::dims padEnd { end[0], end[1] };
+
+    const auto input = std::find(m_program.inputs.begin(), m_program.inputs.end(), conv.input);
+    const bool isProgramInput = input != m_program.inputs.end();
+    const memory::desc blockedSource = valueDesc(conv.input);
+    const memory::desc plainSource({ 1, in, h, w }, f32, Tag::nchw);
+
+    const auto attempt = [&](dnnl::algorithm algorithm, bool plain, bool fuse) -> std::optional<Choice> {
+        dnnl::post_ops ops;
+        if (!conv.addends.empty())
+            ops.append_sum(1.0F);
+        if (fuse && conv.activation != DnnlActivation::none) {
+            const dnnl::algorithm kind = conv.activation == DnnlActivation::sigmoid ? dnnl::algorithm::eltwise_logistic
+                                                                                    : dnnl::algorithm::eltwise_relu;
+            ops.append_eltwise(1.0F, kind, conv.activation == DnnlActivation::leakyRelu ? conv.alpha : 0.0F, 0.0F);
+        }
+        dnnl::primitive_attr attr;
+        attr.set_scratchpad_mode(dnnl::scratchpad_mode::user);
+        attr.set_post_ops(ops);
+        const memory::desc& source = plain ? plainSource : blockedSource;
+        try {
+            if (conv.transposed) {
+                const dnnl::deconvolution_forward::desc operation(
+                    inference, algorithm, source, anyWeights, biasDesc, dstDesc, strides, dilates, padBegin, padEnd);
+                const dnnl::deconvolution_forward::primitive_desc primitive(operation, attr, m_engine, true);
+                if (!primitive)
+                    return std::nullopt;
+                return Choice { dnnl::deconvolution_forward(primitive),
+                    primitive.weights_desc(),
+                    primitive.scratchpad_desc(),
+                    plain,
+                    fuse,
+                    std::string_view(primitive.impl_info_str()).rfind("ref", 0) == 0 };
+            }
+            const dnnl::convolution_forward::desc operation(
+                inference, algorithm, source, anyWeights, biasDesc, dstDesc, strides, dilates, padBegin, padEnd);
+            const dnnl::convolution_forward::primitive_desc primitive(operation, attr, m_engine, true);
+            if (!primitive)
+                return std::nullopt;
+            return Choice { dnnl::convolution_forward(primitive),
+                primitive.weights_desc(),
+                primitive.scratchpad_desc(),
+                plain,
+                fuse,
+                std::string_view(primitive.impl_info_str()).rfind("ref", 0) == 0 };
+        } catch (const dnnl::error&) {
+            return std::nullopt;
+        }
+    };
+
+    const bool winograd = !conv.transposed && conv.kernel == std::array<int, 2> { 3, 3 }
+        && conv.stride == std::array<int, 2> { 1, 1 } && conv.dilation == std::array<int, 2> { 1, 1 } && group == 1;
+    const dnnl::algorithm direct
+        = conv.transposed ? dnnl::algorithm::deconvolution_direct : dnnl::algorithm::convolution_direct;
+    struct Option {
+        dnnl::algorithm algorithm;
+        bool plain;
+        bool fuse;
+    };
+    std::vector<Option> options;
+    for (const bool fuse : { true, false }) {
+        if (!fuse && conv.activation == DnnlActivation::none)
+            continue;
+        if (winograd)
+            options.push_back({ dnnl::algorithm::convolution_winograd, false, fuse });
+    }
+    for (const bool fuse : { true, false }) {
+        if (!fuse && conv.activation == DnnlActivation::none)
+            continue;
+        options.push_back({ direct, false, fuse });
+        if (isProgramInput)
+            options.push_back({ direct, true, fuse });
+    }
+    std::optional<Choice> chosen;
+    std::optional<Choice> fallback;
+    for (const Option& option : options) {
+        std::optional<Choice> choice = attempt(option.algorithm, option.plain, option.fuse);
+        if (!choice)
+            continue;
+        if (!choice->reference) {
+            chosen = std::move(choice);
+            break;
+        }
+        if (!fallback)
+            fallback = std::move(choice);
+    }
+    if (!chosen)
+        chosen = std::move(fallback);
+    if (!chosen)
+        throw dnnl::error(dnnl_unimplemented, "no implementation of a convolution");
+
+    const memory::desc userWeights(weightDims, f32, userTag);
+    const std::shared_ptr<memory> weights = m_weights.get(opIndex, chosen->weights, [&] {
+        // The reorder only reads the program's weights.
+        memory plainWeights(userWeights, m_engine, const_cast<float*>(conv.weights.data()));
+        memory reordered(chosen->weights, m_engine);
+        dnnl::stream stream(m_engine);
+        dnnl::reorder(plainWeights, reordered).execute(stream, plainWeights, reordered);
+        stream.wait();
+        return reordered;
+    });
+    m_heldWeights.push_back(weights);
+    memory bias(biasDesc, m_engine);
+    std::memcpy(bias.get_data_handle(), conv.bias.data(), conv.bias.size() * sizeof(float));
+    m_constants.push_back(bias);
+
+    const int destination = bindValue(output);
+    if (conv.addends.size() == 1) {
+        // The sum post-op adds what the destination holds: put the scaled
+        // addend there first.
+        const DnnlTerm& term = conv.addends.front();
+        const dnnl::eltwise_forward::desc operation(
+            inference, dnnl::algorithm::eltwise_linear, valueDesc(term.value), term.scale, 0.0F);
+        dnnl::primitive_attr attr;
+        attr.set_scratchpad_mode(dnnl::scratchpad_mode::user);
+        const dnnl::eltwise_forward::primitive_desc primitive(operation, attr, m_engine);
+        addStep(dnnl::eltwise_forward(primitive),
+            primitive.scratchpad_desc(),
+            { { DNNL_ARG_SRC, bindBlocked(term.value) }, { DNNL_ARG_DST, destination } });
+    } else if (!conv.addends.empty()) {
+        buildSum(DnnlSum { conv.addends }, output);
+    }
+    const int source = chosen->plainSource ? bindPlainInput(static_cast<int>(input - m_program.inputs.begin()))
+                                           : bindBlocked(conv.input);
+    addStep(chosen->primitive,
+        chosen->scratchpad,
+        { { DNNL_ARG_SRC, source },
+            { DNNL_ARG_WEIGHTS, bindFixed(*weights) },
+            { DNNL_ARG_BIAS, bindFixed(bias) },
+            { DNNL_ARG_DST, destination } });
+    if (!chosen->fused && conv.activation != DnnlActivation::none)
+        addActivation(conv.activation, conv.alpha, destination, destination);
+}
