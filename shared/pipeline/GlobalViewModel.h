@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -218,6 +219,33 @@ public:
     // monitor. Returns the event to let it go on, or nullptr to swallow it.
     // Presses with no key window, or in the preferences window, always go on.
     QKeyEvent* handleKeyDown(QKeyEvent* event);
+
+    // --- Image list, output folder and task control (main thread) ---------
+
+    // Appends one row per accepted image file, in order, in one change; none
+    // when no file was accepted (nothing changes then).
+    std::optional<QList<std::shared_ptr<ImgTaskVM>>> addImageFiles(const QList<Url>& urls);
+    void chooseImages();
+    void chooseOutputFolder();
+    void cleanOutputHistory();
+    void startTask();
+    void onTaskFinished();
+    void reportError(const std::exception& error);
+    void refreshTaskActionState();
+    void removeSelectedImgs();
+    void resetSelectedImgs();
+    void turnResultToNewTask();
+    void revealResultsInFinder();
+    void openResultsWithSystemApp(const QString& id);
+
+    // --- The Quick Action request (main thread unless noted) ---------------
+
+    void receiveExtensionContext(const std::shared_ptr<ExtensionContext>& context);
+    void loadInputFiles();
+    void runQuickAction();
+    // A new, empty item-replacement folder on the home directory's volume,
+    // with fileName appended. Any thread.
+    Url resultDirectory(const QString& fileName);
 
 signals:
     void isFirstTimeUseAppChanged();
