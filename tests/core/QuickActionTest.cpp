@@ -305,6 +305,13 @@ TEST_F(QuickActionTest, FileRequestWritesTheResultIntoANewFolder)
     EXPECT_NE(second.file->deletingLastPathComponent(), first.file->deletingLastPathComponent());
     EXPECT_TRUE(QFileInfo::exists(first.file->path()));
     EXPECT_TRUE(waitUntil([&] { return row->resultImgURL() == second.file; }));
+
+    // The format settings of the moment apply as well.
+    SettingsStore::standard().set(Keys::checkboxAvif, true);
+    const Answer third = request(*provider);
+    ASSERT_TRUE(third.file);
+    EXPECT_EQ(third.file->lastPathComponent(), QStringLiteral("photo-52x68@4x.avif"));
+    EXPECT_EQ(Image::contentsOf(*third.file)->sizeReal(), QSizeF(52, 68));
 }
 
 // Hosts may ask for several files at once: each request works on its own row
