@@ -2,17 +2,16 @@
 #include "pipeline/ResultWriter.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 
 #include "catalogue/AppText.h"
+#include "catalogue/FilePlacement.h"
 #include "catalogue/LogMan.h"
 #include "foundation/AVIFCoder.h"
 #include "foundation/Image.h"
@@ -116,33 +115,12 @@ public:
     }
 
     // Moves the file to destination unless something is there already.
-    // Returns 0 on success, else the errno value (EEXIST: the name is taken).
-    int placeWithoutReplacing(const QString& destination)
+    FilePlacement::MoveResult placeWithoutReplacing(const QString& destination)
     {
-        const QByteArray target = QFile::encodeName(destination);
-        int result = ::renameat2(AT_FDCWD, m_path.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
-        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            // The file system cannot refuse a rename by itself; a hard link
-            // can (it never replaces), after which the staged name goes.
-            result = ::link(m_path.constData(), target.constData());
-            if (result == 0) {
-                ::unlink(m_path.constData());
-            } else if (errno != EEXIST) {
-                // No hard links either (some network and FUSE file systems):
-                // look first, the best such a file system allows.
-                struct stat existing {
-                };
-                if (::lstat(target.constData(), &existing) == 0) {
-                    errno = EEXIST;
-                } else {
-                    result = std::rename(m_path.constData(), target.constData());
-                }
-            }
-        }
-        if (result != 0)
-            return errno;
-        m_owned = false;
-        return 0;
+        FilePlacement::MoveResult result = FilePlacement::moveNoReplace(QFile::decodeName(m_path), destination);
+        if (result.moved)
+            m_owned = false;
+        return result;
     }
 
 private:
@@ -192,12 +170,12 @@ Url ResultWriter::write(const Image& image, const Url& outputURL, const Url& pro
         throw writeFailure(url);
 
     while (attempt < maxNameAttempts) {
-        const int error = staged->placeWithoutReplacing(url.path());
-        if (error == 0) {
+        const FilePlacement::MoveResult placed = staged->placeWithoutReplacing(url.path());
+        if (placed.moved) {
             LogMan::shared().info(QStringLiteral("💛 Success write result to ") + url.absoluteString());
             return url;
         }
-        if (error != EEXIST)
+        if (!placed.destinationTaken)
             break;
         LogMan::shared().warn(QStringLiteral("File already exist ") + url.absoluteString());
         url = candidateName(outputURL, uid, ++attempt);
