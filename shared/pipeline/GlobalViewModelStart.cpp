@@ -108,7 +108,7 @@ void GlobalViewModel::startTask()
     // The record is a plain value: the copy the task keeps is its frozen
     // snapshot, safe on the worker thread.
     const auto task = TaskViewModel::create(*model, m_actionImgs, selectionSize(), folder);
-    const auto runner = std::make_shared<AIImageTask>(task);
+    auto runner = std::make_shared<AIImageTask>(task);
     setTaskViewModel(task);
     setAiImageTask(runner);
     setIsStartButtonDisabled(true);

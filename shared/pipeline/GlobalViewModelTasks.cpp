@@ -156,10 +156,11 @@ void GlobalViewModel::removeSelectedImgs()
         return;
     QList<std::shared_ptr<ImgTaskVM>> kept;
     for (const std::shared_ptr<ImgTaskVM>& row : std::as_const(m_actionImgs)) {
-        if (m_selectionQARows.contains(row->id()))
+        if (m_selectionQARows.contains(row->id())) {
             row->markRemoved();
-        else
+        } else {
             kept.append(row);
+        }
     }
     setActionImgs(kept);
     refreshTaskActionState();
