@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <memory>
+
 #include <QApplication>
 #include <QWidget>
 
 #include "catalogue/InterfaceLanguage.h"
 #include "catalogue/MDBHelper.h"
 #include "catalogue/ProgramIdentity.h"
-#include "interface/FileDialogPanelPresenter.h"
 #include "foundation/KelvoApp.h"
+#include "interface/FileDialogPanelPresenter.h"
 #include "interface/MessageBoxAlertPresenter.h"
+#include "pipeline/GlobalViewModel.h"
+#include "pipeline/QuickActionHost.h"
 
+// Started by the file manager with the selected files (paths or file URLs);
+// without files it shows its window with an empty list.
 int main(int argc, char* argv[])
 {
     ProgramIdentity::install(Program::quickAction);
@@ -22,9 +28,18 @@ int main(int argc, char* argv[])
     MDBHelper::shared().startupTask();
     KelvoApp::landedKelvo(MyAppsId::pixeno, ReleaseChannel::appstore);
 
+    // The request ends the program once it is cancelled, or completed and
+    // its results placed beside the selected files.
+    const auto host = std::make_shared<QuickActionHost>(QuickActionHost::fileURLs(QApplication::arguments().mid(1)));
+    QObject::connect(host.get(), &QuickActionHost::finished, &app, &QApplication::quit);
+    GlobalViewModel::shared().receiveExtensionContext(host);
+
     QWidget window;
     window.setWindowTitle(QStringLiteral("Lumvane"));
     window.setFixedSize(600, 386);
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Results the file manager has asked for are placed before the end.
+    host->waitForPlacement();
+    return status;
 }

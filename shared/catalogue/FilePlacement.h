@@ -16,4 +16,19 @@ namespace FilePlacement
 // file system's error text on failure, none on success.
 std::optional<QString> moveReplacing(const QString& source, const QString& destination);
 
+// What a move that never replaces came to.
+struct MoveResult {
+    bool moved = false;
+    // A file was at destination; source is left where it was.
+    bool destinationTaken = false;
+    // The file system's error text when the file was not moved.
+    QString errorText;
+};
+
+// Moves the file at source to destination only when nothing is there: a file
+// at destination, also one that appears meanwhile, is never replaced. Across
+// file systems the file is first copied beside destination and the source is
+// removed once the copy is in place. The folder of destination must exist.
+MoveResult moveNoReplace(const QString& source, const QString& destination);
+
 } // namespace FilePlacement

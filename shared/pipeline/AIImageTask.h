@@ -10,6 +10,7 @@
 #include "pipeline/ActionTaskState.h"
 #include "pipeline/EnlargeOption.h"
 
+class ImgTaskVM;
 class TaskViewModel;
 
 // The batch runner of the main program: one per started task. run() goes
@@ -53,6 +54,10 @@ private:
     // Posts the task record's actionState and the application-wide
     // taskActionState, both set to state.
     void updateTaskState(ActionTaskState state) const;
+    // Runs one row through the model and writes its result; posts the row's
+    // outcome (finished with its result, or error with the message, which is
+    // also logged). Never throws.
+    void processRow(const std::shared_ptr<ImgTaskVM>& row) const;
 
     QString m_taskUID;
     std::shared_ptr<TaskViewModel> m_taskViewModel;

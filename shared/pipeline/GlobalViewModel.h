@@ -19,6 +19,7 @@
 #include "pipeline/CartoonStyle.h"
 #include "pipeline/EnlargeOption.h"
 #include "pipeline/ImgTaskVM.h"
+#include "pipeline/ItemProvider.h"
 #include "pipeline/QAState.h"
 #include "pipeline/SketchPenStyle.h"
 #include "pipeline/TaskViewModel.h"
@@ -26,8 +27,8 @@
 
 class AIImageTask;
 class ExtensionContext;
-class ItemProvider;
 class KeyDownMonitor;
+class LoadProgress;
 class QKeyEvent;
 class QWindow;
 
@@ -265,11 +266,26 @@ public:
 
     // --- The Quick Action request (main thread unless noted) ---------------
 
+    // Keeps the request and the attachments of its first input item (none
+    // without an input item), empties fileUrls, sets qaState idle and
+    // isQuickAction, and posts loadInputFiles().
     void receiveExtensionContext(const std::shared_ptr<ExtensionContext>& context);
+    // Loads every input attachment as an image file in place. Each file that
+    // comes back is appended to fileUrls through the main queue, in the order
+    // the loads finish; others are left out silently. Once all loads have
+    // answered, state becomes inited and actionImgs one row per file.
     void loadInputFiles();
+    // Starts the run: with a chosen model whose record exists (otherwise the
+    // alert "textPleaseSelectAnImageProc" and nothing else), stores the blur
+    // value for "u2net", sets qaState processing and completes the request
+    // with one item: the input attachments, then one provider per row that
+    // makes the row's result when the host asks for its file. Nothing is
+    // computed here.
     void runQuickAction();
-    // A new, empty item-replacement folder on the home directory's volume,
-    // with fileName appended. Any thread.
+    // A new, empty folder of its own under the user's cache folder (on the
+    // home directory's volume), with fileName appended. Any thread. When the
+    // folder cannot be made the error is printed, shown on the main thread
+    // and thrown (StringError).
     Url resultDirectory(const QString& fileName);
 
 signals:
@@ -306,6 +322,23 @@ private:
     // reuses the newest folder when asked to, checks the model key and
     // installs the key monitor (through the main queue when made elsewhere).
     GlobalViewModel();
+
+    // The load handler of a returned provider, each time the host asks for
+    // its file, on the host's thread (several may run at once): unless the
+    // run was interrupted, runs the model on the row with the enlarge option
+    // of this moment, writes the result into resultDirectory() and hands the
+    // written file to the completion; any failure marks the row and hands
+    // over no file. Never hands over an error; returns no progress.
+    static std::shared_ptr<LoadProgress> processQuickActionFile(const ItemProvider::FileCompletion& completion,
+        GlobalViewModel& viewModel,
+        const std::shared_ptr<ImgTaskVM>& row,
+        const RModel& model,
+        const QString& uid);
+    // The completion of the request, on any thread: qaState becomes finish
+    // on the main thread. expired is not used.
+    void finishQuickAction(bool expired);
+    // The last step of loadInputFiles(), on the main thread.
+    void showLoadedFiles();
 
     // The key checkSelectionModelKey() changes to; none when it stays.
     std::optional<std::optional<QString>> replacementModelKey() const;

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Quick Action request's operations of the application-wide state.
+#include "pipeline/GlobalViewModel.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include <QDir>
+#include <QFile>
+
+#include "catalogue/AppText.h"
+#include "catalogue/Keys.h"
+#include "catalogue/LogMan.h"
+#include "catalogue/MDBHelper.h"
+#include "foundation/DiagnosticPrint.h"
+#include "foundation/ErrorText.h"
+#include "foundation/KelvoApp.h"
+#include "foundation/MacOSKit.h"
+#include "foundation/MainQueue.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/StringError.h"
+#include "foundation/UIDKit.h"
+#include "foundation/XdgDirs.h"
+#include "pipeline/AIKit.h"
+#include "pipeline/ExtensionContext.h"
+#include "pipeline/ResultWriter.h"
+
+namespace
+{
+
+// The background-blur model, whose slider value is stored when a run starts.
+const QString blurModelKey = QStringLiteral("u2net");
+
+void alertSelectModel() { MacOSKit::alert(QString(), AppText::textPleaseSelectAnImageProc()); }
+
+// The folder under which every result request gets a folder of its own.
+QString resultsParent()
+{
+    return XdgDirs::cacheHome() + QStringLiteral("/Lumvane/") + KelvoApp::bundleID() + QStringLiteral("/Results");
+}
+
+} // namespace
+
+void GlobalViewModel::receiveExtensionContext(const std::shared_ptr<ExtensionContext>& context)
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    setExtensionContext(context);
+    // A request without an input item is an empty list of files.
+    QList<std::shared_ptr<ItemProvider>> attachments;
+    if (context) {
+        const QList<ExtensionItem> items = context->inputItems();
+        if (!items.isEmpty())
+            attachments = items.first().attachments;
+    }
+    setInputAttachments(attachments);
+    setFileUrls({});
+    setQaState(QAState::idle);
+    setIsQuickAction(true);
+    MainQueue::async([this] { loadInputFiles(); });
+}
+
+void GlobalViewModel::loadInputFiles()
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    const QList<std::shared_ptr<ItemProvider>> attachments = m_inputAttachments;
+    // The loads still to answer, plus one for this loop: the last one to
+    // leave posts the final step. Every append was posted before its load
+    // left, so the final step runs after all of them.
+    const auto pending = std::make_shared<std::atomic<qsizetype>>(attachments.size() + 1);
+    const auto leave = [this, pending] {
+        if (pending->fetch_sub(1) == 1)
+            MainQueue::async([this] { showLoadedFiles(); });
+    };
+    for (const std::shared_ptr<ItemProvider>& provider : attachments) {
+        provider->loadInPlaceFileRepresentation(ItemProvider::imageTypeIdentifier,
+            [this, leave](const std::optional<Url>& file, bool, const std::exception_ptr&) {
+                // Loads answer on several threads at once: the main queue
+                // puts their appends in one line and publishes each there.
+                if (file) {
+                    MainQueue::async([this, url = *file] {
+                        QList<Url> urls = m_fileUrls;
+                        urls.append(url);
+                        setFileUrls(urls);
+                    });
+                }
+                leave();
+            });
+    }
+    leave();
+}
+
+void GlobalViewModel::showLoadedFiles()
+{
+    setState(XStateQuickAction::inited);
+    setActionImgs({});
+    for (const Url& url : std::as_const(m_fileUrls)) {
+        QList<std::shared_ptr<ImgTaskVM>> rows = m_actionImgs;
+        rows.append(ImgTaskVM::create(url));
+        setActionImgs(rows);
+    }
+}
+
+void GlobalViewModel::runQuickAction()
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    if (!m_selectionModelKey) {
+        alertSelectModel();
+        return;
+    }
+    std::optional<RModel> found;
+    try {
+        SqliteConnection db = MDBHelper::shared().openDatabase();
+        found = RModel::find(db, *m_selectionModelKey);
+    } catch (const std::exception& error) {
+        LogMan::shared().error(localizedDescription(error));
+    }
+    if (!found) {
+        alertSelectModel();
+        return;
+    }
+    if (*m_selectionModelKey == blurModelKey)
+        SettingsStore::standard().set(Keys::blurValue, static_cast<int>(m_taskSliderValue));
+
+    const RModel frozen = *found;
+    QList<std::shared_ptr<ItemProvider>> attachments = m_inputAttachments;
+    const QString uid = UIDKit::uuid();
+    setQaState(QAState::processing);
+    for (const std::shared_ptr<ImgTaskVM>& row : std::as_const(m_actionImgs)) {
+        const std::shared_ptr<ItemProvider> provider = ItemProvider::create();
+        // The host places the result beside the file the row came from.
+        provider->setSourceURL(row->srcImgURL());
+        provider->registerFileRepresentation(ItemProvider::imageTypeIdentifier,
+            ItemProvider::FileOptions::openInPlace,
+            ItemProvider::RepresentationVisibility::all,
+            [this, row, frozen, uid](const ItemProvider::FileCompletion& completion) {
+                return processQuickActionFile(completion, *this, row, frozen, uid);
+            });
+        attachments.append(provider);
+    }
+    if (m_extensionContext) {
+        m_extensionContext->completeRequest(
+            { ExtensionItem { attachments } }, [this](bool expired) { finishQuickAction(expired); });
+    }
+}
+
+std::shared_ptr<LoadProgress> GlobalViewModel::processQuickActionFile(const ItemProvider::FileCompletion& completion,
+    GlobalViewModel& viewModel,
+    const std::shared_ptr<ImgTaskVM>& row,
+    const RModel& model,
+    const QString& uid)
+{
+    if (viewModel.qaState() == QAState::interrupt) {
+        completion(std::nullopt, false, nullptr);
+        return nullptr;
+    }
+    // Marks the row and hands over no file: the host never gets an error.
+    const auto fail = [&](const QString& message) {
+        row->updateState(ImgProcessState::error, message);
+        completion(std::nullopt, false, nullptr);
+    };
+
+    row->updateState(ImgProcessState::processing);
+    // Read once: the result's size and its name follow the same option.
+    const EnlargeOption selectionSize = viewModel.selectionSize();
+    std::optional<Image> image;
+    try {
+        image = AIKit::process(model, *row, selectionSize);
+    } catch (const std::exception& error) {
+        DiagnosticPrint::line(localizedDescription(error));
+        fail(localizedDescription(error));
+        return nullptr;
+    }
+    if (!image) {
+        fail(AppText::textConvertImageFail());
+        return nullptr;
+    }
+    try {
+        const QString fileName
+            = AIKit::outputFileName(model, row->srcImgURL(), image->width(), image->height(), selectionSize);
+        const Url outputURL = viewModel.resultDirectory(fileName);
+        const Url written = ResultWriter::write(*image, outputURL, row->actionImgURL(), uid);
+        row->updateState(ImgProcessState::finished, std::nullopt, written);
+        completion(written, false, nullptr);
+    } catch (const std::exception& error) {
+        DiagnosticPrint::line(localizedDescription(error));
+        fail(localizedDescription(error));
+    }
+    return nullptr;
+}
+
+Url GlobalViewModel::resultDirectory(const QString& fileName)
+{
+    const QString parent = resultsParent();
+    QString reason;
+    if (QDir().mkpath(parent)) {
+        // Made exclusively: a folder that is there already is never reused.
+        QByteArray folder = QFile::encodeName(parent + QStringLiteral("/XXXXXX"));
+        if (::mkdtemp(folder.data()))
+            return Url::fileURLWithPath(QFile::decodeName(folder), true).appendingPathComponent(fileName, false);
+        reason = QString::fromLocal8Bit(std::error_code(errno, std::generic_category()).message());
+    } else {
+        reason = QStringLiteral("cannot create ") + parent;
+    }
+    const StringError error(
+        AppText::textFailToWriteResultTo() + QLatin1Char(' ') + Url::fileURLWithPath(parent, true).absoluteString());
+    DiagnosticPrint::line(error.text() + QStringLiteral(": ") + reason);
+    MainQueue::async([error] { MacOSKit::alertError(error); });
+    throw error;
+}
+
+void GlobalViewModel::finishQuickAction(bool /*expired*/)
+{
+    if (MainQueue::isMainThread()) {
+        setQaState(QAState::finish);
+    } else {
+        MainQueue::async([this] { setQaState(QAState::finish); });
+    }
+}

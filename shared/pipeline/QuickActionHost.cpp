@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pipeline/QuickActionHost.h"
+
+#include <condition_variable>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "catalogue/FilePlacement.h"
+#include "catalogue/LogMan.h"
+#include "foundation/UIDKit.h"
+#include "foundation/UrlNaming.h"
+#include "pipeline/ItemProvider.h"
+
+namespace
+{
+
+// Fresh names tried for one file before giving up; a random id is taken
+// again only by a folder that fills as fast as we look.
+constexpr int placementAttempts = 100;
+
+} // namespace
+
+QList<Url> QuickActionHost::fileURLs(const QStringList& arguments)
+{
+    QList<Url> urls;
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty())
+            continue;
+        if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+            const Url url = Url::fromString(argument);
+            if (url.isFileURL() && !url.path().isEmpty())
+                urls.append(url);
+            continue;
+        }
+        // Another program's address, not a file.
+        if (argument.contains(QLatin1String("://")))
+            continue;
+        urls.append(Url::fileURLWithPath(QFileInfo(argument).absoluteFilePath()));
+    }
+    return urls;
+}
+
+QuickActionHost::QuickActionHost(const QList<Url>& files)
+{
+    for (const Url& file : files)
+        m_inputItem.attachments.append(ItemProvider::create(file));
+}
+
+QuickActionHost::~QuickActionHost() { waitForPlacement(); }
+
+QList<ExtensionItem> QuickActionHost::inputItems() const { return { m_inputItem }; }
+
+void QuickActionHost::completeRequest(
+    const QList<ExtensionItem>& returningItems, std::function<void(bool expired)> completionHandler)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (completionHandler)
+        completionHandler(false);
+
+    // The program hands the selected files back too; only the results are
+    // placed.
+    QList<std::shared_ptr<ItemProvider>> returned;
+    for (const ExtensionItem& item : returningItems) {
+        for (const std::shared_ptr<ItemProvider>& provider : item.attachments) {
+            if (!m_inputItem.attachments.contains(provider)
+                && provider->hasItemConformingToTypeIdentifier(ItemProvider::imageTypeIdentifier))
+                returned.append(provider);
+        }
+    }
+    m_worker = std::thread([this, returned] {
+        placeReturnedFiles(returned);
+        finish();
+    });
+}
+
+void QuickActionHost::cancelRequest(int errorCode)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_cancelErrorCode = errorCode;
+    }
+    finish();
+}
+
+void QuickActionHost::waitForPlacement()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+std::optional<int> QuickActionHost::cancelErrorCode() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_cancelErrorCode;
+}
+
+QList<Url> QuickActionHost::placedFiles() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_placedFiles;
+}
+
+void QuickActionHost::placeReturnedFiles(const QList<std::shared_ptr<ItemProvider>>& providers)
+{
+    for (const std::shared_ptr<ItemProvider>& provider : providers) {
+        const std::optional<Url> source = provider->sourceURL();
+        const std::optional<Url> file = requestFile(*provider);
+        if (!file)
+            continue;
+        if (!source) {
+            LogMan::shared().error(QStringLiteral("No selected file for ") + file->absoluteString());
+            continue;
+        }
+        place(*file, *source);
+    }
+}
+
+std::optional<Url> QuickActionHost::requestFile(ItemProvider& provider)
+{
+    struct Answer {
+        std::mutex mutex;
+        std::condition_variable answered;
+        bool done = false;
+        std::optional<Url> file;
+    };
+    const auto answer = std::make_shared<Answer>();
+    provider.loadFileRepresentation(
+        ItemProvider::imageTypeIdentifier, [answer](const std::optional<Url>& file, bool, const std::exception_ptr&) {
+            const std::lock_guard lock(answer->mutex);
+            if (answer->done)
+                return;
+            answer->done = true;
+            answer->file = file;
+            answer->answered.notify_all();
+        });
+    std::unique_lock lock(answer->mutex);
+    answer->answered.wait(lock, [&answer] { return answer->done; });
+    return answer->file;
+}
+
+void QuickActionHost::place(const Url& file, const Url& source)
+{
+    const Url wanted = source.deletingLastPathComponent().appendingPathComponent(file.lastPathComponent(), false);
+    Url destination = wanted;
+    for (int attempt = 0; attempt < placementAttempts; ++attempt) {
+        const FilePlacement::MoveResult result = FilePlacement::moveNoReplace(file.path(), destination.path());
+        if (result.moved) {
+            // The folder was made for this one file.
+            QDir().rmdir(file.deletingLastPathComponent().path());
+            const std::lock_guard lock(m_mutex);
+            m_placedFiles.append(destination);
+            return;
+        }
+        if (!result.destinationTaken) {
+            LogMan::shared().error(QStringLiteral("Could not place ") + file.absoluteString() + QStringLiteral(" at ")
+                + destination.absoluteString() + QStringLiteral(": ") + result.errorText);
+            return;
+        }
+        destination = UrlExt::renameByAddUUID(wanted, UIDKit::uuid());
+    }
+    LogMan::shared().error(QStringLiteral("No free name for ") + wanted.absoluteString());
+}
+
+void QuickActionHost::finish()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_finished = true;
+            emit finished();
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pipeline/ResultWriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include "catalogue/AppText.h"
+#include "catalogue/LogMan.h"
+#include "foundation/AVIFCoder.h"
+#include "foundation/Image.h"
+#include "foundation/ImageError.h"
+#include "foundation/ImageIO.h"
+#include "foundation/StringError.h"
+#include "foundation/UIDKit.h"
+#include "foundation/Url.h"
+#include "foundation/UrlFacts.h"
+#include "foundation/UrlImage.h"
+#include "foundation/UrlNaming.h"
+#include "foundation/WebPWriter.h"
+
+namespace
+{
+
+// A folder that keeps handing out taken names (or a name that can never be
+// placed) must not keep the runner busy for ever.
+constexpr int maxNameAttempts = 10000;
+
+StringError writeFailure(const Url& url)
+{
+    return StringError(AppText::textFailToWriteResultTo() + QLatin1Char(' ') + url.absoluteString());
+}
+
+// The encoded result; none when the encoder gives no data. The WebP writer's
+// own message is passed on as the row's message.
+std::optional<QByteArray> encodedResult(const Image& image, const Url& outputURL, const Url& processedURL)
+{
+    const QString extension = outputURL.pathExtension().toLower();
+    if (extension == QLatin1String("avif")) {
+        // Re-encoded in the processed file's own type first, at full quality,
+        // so the AVIF coder sees what a saved copy of that file would hold.
+        const Image rebuilt = image.rebuildImage(UrlExt::imageFileType(processedURL), 1.0);
+        return AVIFCoder::encodedData(rebuilt, { .encodeCompressionQuality = 0.6 });
+    }
+    if (WebPWriter::isWebPURL(outputURL)) {
+        const Image rebuilt = image.rebuildImage(UrlExt::imageFileType(processedURL), 1.0);
+        try {
+            return WebPWriter::webpData(rebuilt, 0, 95);
+        } catch (const ImageError& error) {
+            throw StringError(error.message());
+        }
+    }
+    return ImageIO::encode(image, ImageFileTypes::fromPathExtension(extension), 0.95);
+}
+
+// The name to try after attempt collisions: "_<uid>" first, then
+// "_<uid>_2", "_<uid>_3", ...
+Url candidateName(const Url& outputURL, const QString& uid, int attempt)
+{
+    if (attempt == 0)
+        return outputURL;
+    if (attempt == 1)
+        return UrlExt::renameByAddUUID(outputURL, uid);
+    return UrlExt::renameByAddUUID(outputURL, uid + QLatin1Char('_') + QString::number(attempt));
+}
+
+// A file of the finished data beside its destination, under a hidden name of
+// its own; removed again unless it was put in place.
+class StagedFile final
+{
+public:
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // None when the folder cannot take the file or the data cannot be
+    // written in full.
+    static std::optional<StagedFile> create(const QString& folder, const QByteArray& data)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            StagedFile staged(
+                QFile::encodeName(folder + QStringLiteral("/.lumvane-") + UIDKit::uuid() + QStringLiteral(".part")));
+            // Made with the ordinary mode (the umask applies), so the result
+            // gets the permissions of any file the user saves.
+            const int fd = ::open(staged.m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return std::nullopt;
+            }
+            staged.m_owned = true;
+            const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
+            if (::close(fd) != 0 || !written)
+                return std::nullopt;
+            return staged;
+        }
+        return std::nullopt;
+    }
+
+    StagedFile(StagedFile&& other) noexcept
+        : m_path(std::move(other.m_path))
+        , m_owned(std::exchange(other.m_owned, false))
+    {
+    }
+
+    ~StagedFile()
+    {
+        if (m_owned)
+            ::unlink(m_path.constData());
+    }
+
+    // Moves the file to destination unless something is there already.
+    // Returns 0 on success, else the errno value (EEXIST: the name is taken).
+    int placeWithoutReplacing(const QString& destination)
+    {
+        const QByteArray target = QFile::encodeName(destination);
+        int result = ::renameat2(AT_FDCWD, m_path.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // The file system cannot refuse a rename by itself; a hard link
+            // can (it never replaces), after which the staged name goes.
+            result = ::link(m_path.constData(), target.constData());
+            if (result == 0) {
+                ::unlink(m_path.constData());
+            } else if (errno != EEXIST) {
+                // No hard links either (some network and FUSE file systems):
+                // look first, the best such a file system allows.
+                struct stat existing {
+                };
+                if (::lstat(target.constData(), &existing) == 0) {
+                    errno = EEXIST;
+                } else {
+                    result = std::rename(m_path.constData(), target.constData());
+                }
+            }
+        }
+        if (result != 0)
+            return errno;
+        m_owned = false;
+        return 0;
+    }
+
+private:
+    explicit StagedFile(QByteArray path)
+        : m_path(std::move(path))
+    {
+    }
+
+    static bool writeAll(int fd, const QByteArray& data)
+    {
+        const char* next = data.constData();
+        qsizetype left = data.size();
+        while (left > 0) {
+            const ssize_t written = ::write(fd, next, static_cast<size_t>(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            next += written;
+            left -= written;
+        }
+        return true;
+    }
+
+    QByteArray m_path;
+    bool m_owned = false;
+};
+
+} // namespace
+
+Url ResultWriter::write(const Image& image, const Url& outputURL, const Url& processedURL, const QString& uid)
+{
+    // Pick a free name first, so the taken names are logged in the order
+    // they are met; the placing below refuses names taken meanwhile.
+    int attempt = 0;
+    Url url = outputURL;
+    while (UrlExt::isFileExist(url) && attempt < maxNameAttempts) {
+        LogMan::shared().warn(QStringLiteral("File already exist ") + url.absoluteString());
+        url = candidateName(outputURL, uid, ++attempt);
+    }
+
+    const std::optional<QByteArray> data = encodedResult(image, url, processedURL);
+    if (!data || data->isEmpty())
+        throw writeFailure(url);
+    std::optional<StagedFile> staged = StagedFile::create(url.deletingLastPathComponent().path(), *data);
+    if (!staged)
+        throw writeFailure(url);
+
+    while (attempt < maxNameAttempts) {
+        const int error = staged->placeWithoutReplacing(url.path());
+        if (error == 0) {
+            LogMan::shared().info(QStringLiteral("💛 Success write result to ") + url.absoluteString());
+            return url;
+        }
+        if (error != EEXIST)
+            break;
+        LogMan::shared().warn(QStringLiteral("File already exist ") + url.absoluteString());
+        url = candidateName(outputURL, uid, ++attempt);
+    }
+    throw writeFailure(url);
+}

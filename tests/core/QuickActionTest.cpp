@@ -1,0 +1,517 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <latch>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+#include <QSignalSpy>
+
+#include "catalogue/AppText.h"
+#include "catalogue/Keys.h"
+#include "catalogue/MAppGroup.h"
+#include "catalogue/MDBHelper.h"
+#include "foundation/Image.h"
+#include "foundation/KelvoApp.h"
+#include "foundation/LoadProgress.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/XdgDirs.h"
+#include "pipeline/ExtensionContext.h"
+#include "pipeline/GlobalViewModel.h"
+#include "pipeline/ItemProvider.h"
+#include "pipeline/QuickActionHost.h"
+#include "support/ImageCompare.h"
+#include "support/SandboxTest.h"
+#include "support/TestModels.h"
+
+namespace
+{
+
+// A request as a test drives it: the attachments it was made with, every
+// completion it received, and its cancellations. The completion handler is
+// called on a thread of its own, as a host may do.
+class FakeContext final : public ExtensionContext
+{
+public:
+    explicit FakeContext(const QList<std::shared_ptr<ItemProvider>>& attachments)
+        : m_items { ExtensionItem { attachments } }
+    {
+    }
+
+    QList<ExtensionItem> inputItems() const override { return m_items; }
+    void completeRequest(
+        const QList<ExtensionItem>& returningItems, std::function<void(bool expired)> completionHandler) override
+    {
+        completions.append(returningItems);
+        std::thread([&completionHandler] { completionHandler(false); }).join();
+    }
+    void cancelRequest(int errorCode) override { cancelCodes.append(errorCode); }
+
+    QList<QList<ExtensionItem>> completions;
+    QList<int> cancelCodes;
+
+private:
+    QList<ExtensionItem> m_items;
+};
+
+// A file request's answer.
+struct Answer {
+    std::optional<Url> file;
+    bool coordinated = true;
+    std::exception_ptr error;
+};
+
+} // namespace
+
+// Each test runs in a process of its own: the shared state is made afresh
+// after the catalogue and the tiny model are in place.
+class QuickActionTest : public SandboxTest
+{
+protected:
+    void SetUp() override
+    {
+        SandboxTest::SetUp();
+        MDBHelper::shared().initModels();
+        TestModels::compile(QStringLiteral("sr_free_x4.mlmodel"),
+            MAppGroup::modelsDir() + QStringLiteral("/RealESRGAN_x4plus.mlmodelc"));
+        m_vm = &GlobalViewModel::shared();
+        ASSERT_EQ(m_vm->selectionModelKey(), QStringLiteral("RealESRGAN_x4plus"));
+    }
+
+    // An image file of that pixel size in the sandbox.
+    Url image(const QString& name, int width = 13, int height = 17) const
+    {
+        const QFileInfo info(m_sandbox.path(name));
+        QDir().mkpath(info.absolutePath());
+        const Url url = Url::fileURLWithPath(info.absoluteFilePath(), false);
+        EXPECT_TRUE(Image(TestImages::gradient(width, height, 3)).writeImage(url, 1.0));
+        return url;
+    }
+
+    Url textFile(const QString& name) const
+    {
+        return Url::fileURLWithPath(m_sandbox.writeFile(name, "not a picture"), false);
+    }
+
+    // Hands the request over and waits until its files are rows.
+    void receive(const std::shared_ptr<ExtensionContext>& context)
+    {
+        m_vm->setState(XStateQuickAction::loadingDetails);
+        m_vm->receiveExtensionContext(context);
+        ASSERT_TRUE(waitUntil([this] { return m_vm->state() == XStateQuickAction::inited; }));
+    }
+
+    static QList<std::shared_ptr<ItemProvider>> providers(const QList<Url>& files)
+    {
+        QList<std::shared_ptr<ItemProvider>> result;
+        for (const Url& file : files)
+            result.append(ItemProvider::create(file));
+        return result;
+    }
+
+    // The source files of the rows, sorted (rows come in the order the loads
+    // finished).
+    QStringList rowSources() const
+    {
+        QStringList paths;
+        for (const auto& row : m_vm->actionImgs())
+            paths << row->srcImgURL().path();
+        paths.sort();
+        return paths;
+    }
+
+    // The providers the run returned after the request's own attachments.
+    static QList<std::shared_ptr<ItemProvider>> returnedProviders(const FakeContext& context)
+    {
+        const QList<std::shared_ptr<ItemProvider>> all = context.completions.last().first().attachments;
+        return all.mid(context.inputItems().first().attachments.size());
+    }
+
+    static Answer request(ItemProvider& provider)
+    {
+        Answer answer;
+        const std::shared_ptr<LoadProgress> progress
+            = provider.loadFileRepresentation(ItemProvider::imageTypeIdentifier,
+                [&answer](const std::optional<Url>& file, bool coordinated, const std::exception_ptr& error) {
+                    answer = { file, coordinated, error };
+                });
+        EXPECT_EQ(progress, nullptr);
+        return answer;
+    }
+
+    // Every file under the cache folder.
+    static QStringList cachedFiles()
+    {
+        QStringList files;
+        QDirIterator it(XdgDirs::cacheHome(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        return files;
+    }
+
+    GlobalViewModel* m_vm = nullptr;
+};
+
+// Files load by content: a picture under any name gets a row, a text file
+// named like a picture does not. Each gets its row once all loads answered.
+TEST_F(QuickActionTest, ImagesByContentBecomeRows)
+{
+    const Url png = image(QStringLiteral("in/a.png"));
+    const Url oddName = image(QStringLiteral("in/b.data"));
+    const Url fakePng = textFile(QStringLiteral("fake.png"));
+    const Url notes = textFile(QStringLiteral("notes.txt"));
+    const auto context = std::make_shared<FakeContext>(providers({ png, fakePng, oddName, notes }));
+    QSignalSpy fileUrlsSpy(m_vm, &GlobalViewModel::fileUrlsChanged);
+
+    receive(context);
+
+    EXPECT_EQ(rowSources(), QStringList({ png.path(), oddName.path() }));
+    EXPECT_EQ(fileUrlsSpy.count(), 2);
+    QStringList loaded;
+    for (const Url& url : m_vm->fileUrls())
+        loaded << url.path();
+    loaded.sort();
+    EXPECT_EQ(loaded, rowSources());
+    EXPECT_EQ(m_vm->qaState(), QAState::idle);
+    EXPECT_TRUE(m_vm->isQuickAction());
+    EXPECT_EQ(m_vm->extensionContext(), context);
+
+    // A request without an input item gives no rows.
+    class NoItems final : public ExtensionContext
+    {
+        QList<ExtensionItem> inputItems() const override { return {}; }
+        void completeRequest(const QList<ExtensionItem>&, std::function<void(bool)>) override { }
+        void cancelRequest(int) override { }
+    };
+    receive(std::make_shared<NoItems>());
+    EXPECT_TRUE(m_vm->actionImgs().isEmpty());
+    EXPECT_TRUE(m_vm->fileUrls().isEmpty());
+}
+
+// No model chosen, or one without a record: the alert, nothing completed,
+// the run state unchanged. Choosing a model and starting again completes.
+TEST_F(QuickActionTest, StartNeedsAModelWithARecord)
+{
+    const auto context = std::make_shared<FakeContext>(providers({ image(QStringLiteral("a.png")) }));
+    receive(context);
+
+    for (const std::optional<QString>& key :
+        { std::optional<QString>(), std::optional<QString>(QStringLiteral("gone")) }) {
+        SCOPED_TRACE(key.value_or(QStringLiteral("(none)")).toStdString());
+        const size_t alertsBefore = m_alerts->shown().size();
+        m_vm->setSelectionModelKey(key);
+        m_vm->runQuickAction();
+        ASSERT_TRUE(waitUntil([&] { return m_alerts->shown().size() == alertsBefore + 1; }));
+        EXPECT_EQ(m_alerts->shown().back().request.messageText, QString());
+        EXPECT_EQ(m_alerts->shown().back().request.informativeText, AppText::textPleaseSelectAnImageProc());
+        EXPECT_TRUE(context->completions.isEmpty());
+        EXPECT_EQ(m_vm->qaState(), QAState::idle);
+    }
+
+    m_vm->setSelectionModelKey(QStringLiteral("RealESRGAN_x4plus"));
+    m_vm->runQuickAction();
+    EXPECT_EQ(context->completions.size(), 1);
+    // The host's completion arrives on another thread and lands on the main one.
+    EXPECT_TRUE(waitUntil([this] { return m_vm->qaState() == QAState::finish; }));
+    EXPECT_TRUE(context->cancelCodes.isEmpty());
+}
+
+// One returned item: the request's attachments in order, then one image
+// provider per row, standing for the row's source. With no rows, the
+// attachments alone. Nothing is computed or written at the start.
+TEST_F(QuickActionTest, ReturnedItemListsInputsThenOneProviderPerRow)
+{
+    const QList<std::shared_ptr<ItemProvider>> inputs = providers(
+        { image(QStringLiteral("a.png")), textFile(QStringLiteral("n.txt")), image(QStringLiteral("b.png")) });
+    const auto context = std::make_shared<FakeContext>(inputs);
+    receive(context);
+    m_vm->runQuickAction();
+
+    ASSERT_EQ(context->completions.size(), 1);
+    ASSERT_EQ(context->completions.first().size(), 1);
+    const QList<std::shared_ptr<ItemProvider>> returned = context->completions.first().first().attachments;
+    ASSERT_EQ(returned.size(), 5);
+    EXPECT_EQ(returned.mid(0, 3), inputs);
+    const QList<std::shared_ptr<ImgTaskVM>> rows = m_vm->actionImgs();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(returned[3 + i]->registeredTypeIdentifiers(), QStringList({ ItemProvider::imageTypeIdentifier }));
+        EXPECT_EQ(returned[3 + i]->sourceURL(), rows[i]->srcImgURL());
+        EXPECT_EQ(rows[i]->state(), ImgProcessState::inited);
+    }
+    EXPECT_TRUE(cachedFiles().isEmpty());
+
+    const auto onlyText = std::make_shared<FakeContext>(providers({ textFile(QStringLiteral("m.txt")) }));
+    receive(onlyText);
+    m_vm->runQuickAction();
+    ASSERT_EQ(onlyText->completions.size(), 1);
+    EXPECT_EQ(onlyText->completions.first().first().attachments, onlyText->inputItems().first().attachments);
+}
+
+// The blur model stores the slider's value, truncated, when the run starts;
+// other models leave the setting alone.
+TEST_F(QuickActionTest, BlurModelStoresTheTruncatedSliderValue)
+{
+    struct Case {
+        const char* key;
+        double slider;
+        int stored;
+    };
+    const std::vector<Case> cases = { { "u2net", 12.9, 12 }, { "u2net", 0.99, 0 }, { "RealESRGAN_x4plus", 20.5, 0 } };
+    receive(std::make_shared<FakeContext>(providers({ image(QStringLiteral("a.png")) })));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        SettingsStore::standard().set(Keys::blurValue, 0);
+        m_vm->setSelectionModelKey(QString::fromLatin1(c.key));
+        m_vm->setTaskSliderValue(c.slider);
+        m_vm->runQuickAction();
+        EXPECT_EQ(SettingsStore::standard().get(Keys::blurValue), c.stored);
+    }
+}
+
+// Each file request runs the model with the enlarge option of that moment
+// and writes into a new folder of its own in the cache folder; the row
+// finishes with the result. The host never gets an error or a coordinated
+// write.
+TEST_F(QuickActionTest, FileRequestWritesTheResultIntoANewFolder)
+{
+    const auto context = std::make_shared<FakeContext>(providers({ image(QStringLiteral("in/photo.png")) }));
+    receive(context);
+    m_vm->runQuickAction();
+    const std::shared_ptr<ItemProvider> provider = returnedProviders(*context).first();
+    const std::shared_ptr<ImgTaskVM> row = m_vm->actionImgs().first();
+
+    m_vm->setSelectionSize(EnlargeOption::enlarge2X);
+    const Answer first = request(*provider);
+    ASSERT_TRUE(first.file);
+    EXPECT_FALSE(first.coordinated);
+    EXPECT_FALSE(first.error);
+    EXPECT_EQ(first.file->lastPathComponent(), QStringLiteral("photo-26x34@2x.png"));
+    EXPECT_TRUE(first.file->path().startsWith(XdgDirs::cacheHome() + QLatin1Char('/')));
+    EXPECT_EQ(Image::contentsOf(*first.file)->sizeReal(), QSizeF(26, 34));
+    ASSERT_TRUE(waitUntil([&] { return row->state() == ImgProcessState::finished; }));
+    EXPECT_EQ(row->resultImgURL(), first.file);
+    EXPECT_EQ(row->actionImgURL(), row->srcImgURL());
+
+    // Asked again: a new folder, the first result untouched.
+    m_vm->setSelectionSize(EnlargeOption::enlarge4X);
+    const Answer second = request(*provider);
+    ASSERT_TRUE(second.file);
+    EXPECT_EQ(second.file->lastPathComponent(), QStringLiteral("photo-52x68@4x.png"));
+    EXPECT_NE(second.file->deletingLastPathComponent(), first.file->deletingLastPathComponent());
+    EXPECT_TRUE(QFileInfo::exists(first.file->path()));
+    EXPECT_TRUE(waitUntil([&] { return row->resultImgURL() == second.file; }));
+
+    // The format settings of the moment apply as well.
+    SettingsStore::standard().set(Keys::checkboxAvif, true);
+    const Answer third = request(*provider);
+    ASSERT_TRUE(third.file);
+    EXPECT_EQ(third.file->lastPathComponent(), QStringLiteral("photo-52x68@4x.avif"));
+    EXPECT_EQ(Image::contentsOf(*third.file)->sizeReal(), QSizeF(52, 68));
+}
+
+// Hosts may ask for several files at once: each request works on its own row
+// and folder, and every row change arrives through the main queue.
+TEST_F(QuickActionTest, FileRequestsRunSideBySide)
+{
+    QList<Url> files;
+    for (int i = 0; i < 4; ++i)
+        files << image(QStringLiteral("in%1/photo.png").arg(i), 13 + i, 17);
+    const auto context = std::make_shared<FakeContext>(providers(files));
+    receive(context);
+    m_vm->runQuickAction();
+    const QList<std::shared_ptr<ItemProvider>> returned = returnedProviders(*context);
+    ASSERT_EQ(returned.size(), 4);
+
+    std::vector<Answer> answers(returned.size());
+    std::latch start(static_cast<std::ptrdiff_t>(returned.size()));
+    std::vector<std::thread> threads;
+    for (qsizetype i = 0; i < returned.size(); ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            answers[static_cast<size_t>(i)] = request(*returned[i]);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    QSet<QString> folders;
+    for (const Answer& answer : answers) {
+        ASSERT_TRUE(answer.file);
+        EXPECT_FALSE(answer.error);
+        EXPECT_TRUE(QFileInfo::exists(answer.file->path()));
+        folders.insert(answer.file->deletingLastPathComponent().path());
+    }
+    EXPECT_EQ(folders.size(), 4);
+    EXPECT_TRUE(waitUntil([this] {
+        const auto rows = m_vm->actionImgs();
+        return std::all_of(rows.cbegin(), rows.cend(), [](const auto& row) {
+            return row->state() == ImgProcessState::finished && row->resultImgURL();
+        });
+    }));
+}
+
+// After the user stops the run, later requests get no file and no error,
+// and their rows stay as they were.
+TEST_F(QuickActionTest, InterruptedRunGivesNoFile)
+{
+    const auto context = std::make_shared<FakeContext>(providers({ image(QStringLiteral("a.png")) }));
+    receive(context);
+    m_vm->runQuickAction();
+    ASSERT_TRUE(waitUntil([this] { return m_vm->qaState() == QAState::finish; }));
+    m_vm->setQaState(QAState::interrupt);
+
+    const Answer answer = request(*returnedProviders(*context).first());
+    EXPECT_FALSE(answer.file);
+    EXPECT_FALSE(answer.error);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_vm->actionImgs().first()->state(), ImgProcessState::inited);
+    EXPECT_TRUE(cachedFiles().isEmpty());
+}
+
+// Every failure marks the row with a message and hands over no file and no
+// error: the model missing, no image from the model, no folder for the result.
+TEST_F(QuickActionTest, FailuresMarkTheRowAndGiveNoFile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const Url& source)> breakIt;
+        std::function<QString()> message;
+        bool alert;
+    };
+    const QString blocker = m_sandbox.writeFile(QStringLiteral("blocker"), "a file, not a folder");
+    const QString compiledModel = MAppGroup::modelsDir() + QStringLiteral("/RealESRGAN_x4plus.mlmodelc");
+    const std::vector<Case> cases = {
+        { "no result folder",
+            [&blocker](
+                const Url&) { qputenv("XDG_CACHE_HOME", QFile::encodeName(blocker + QStringLiteral("/cache"))); },
+            []() -> QString {
+                return AppText::textFailToWriteResultTo() + QLatin1Char(' ')
+                    + Url::fileURLWithPath(XdgDirs::cacheHome() + QStringLiteral("/Lumvane/"), true).absoluteString();
+            },
+            true },
+        { "no image",
+            [](const Url& source) { QFile::remove(source.path()); },
+            [] { return AppText::textConvertImageFail(); },
+            false },
+        { "model missing",
+            [&compiledModel](const Url&) { QDir(compiledModel).removeRecursively(); },
+            [&compiledModel]() -> QString {
+                return AppText::textCantGetCompiledCoremlMo() + QLatin1Char(' ') + compiledModel;
+            },
+            false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Url source = image(QString::fromLatin1(c.name) + QStringLiteral("/photo.png"));
+        const auto context = std::make_shared<FakeContext>(providers({ source }));
+        receive(context);
+        m_vm->runQuickAction();
+        const std::shared_ptr<ImgTaskVM> row = m_vm->actionImgs().first();
+        const size_t alertsBefore = m_alerts->shown().size();
+        c.breakIt(source);
+
+        const Answer answer = request(*returnedProviders(*context).first());
+        EXPECT_FALSE(answer.file);
+        EXPECT_FALSE(answer.error);
+        ASSERT_TRUE(waitUntil([&] { return row->state() == ImgProcessState::error; }));
+        EXPECT_TRUE(row->errorMsg().startsWith(c.message())) << row->errorMsg().toStdString();
+        if (c.alert) {
+            ASSERT_TRUE(waitUntil([&] { return m_alerts->shown().size() == alertsBefore + 1; }));
+            EXPECT_EQ(m_alerts->shown().back().request.messageText, row->errorMsg());
+        }
+    }
+}
+
+// The desktop host: the selected files become the request, the results are
+// placed beside their sources (two sources of one name in two folders each
+// get theirs), the emptied result folders go, and the request ends.
+TEST_F(QuickActionTest, HostPlacesResultsBesideTheirSources)
+{
+    const Url first = image(QStringLiteral("one/photo.png"));
+    const Url second = image(QStringLiteral("two/photo.png"), 10, 10);
+    const Url notes = textFile(QStringLiteral("notes.txt"));
+    const QList<Url> files = { first, second, notes };
+
+    const auto run = [&] {
+        const auto host = std::make_shared<QuickActionHost>(files);
+        QSignalSpy finished(host.get(), &QuickActionHost::finished);
+        receive(host);
+        EXPECT_EQ(m_vm->actionImgs().size(), 2);
+        m_vm->runQuickAction();
+        EXPECT_TRUE(finished.wait(20000));
+        EXPECT_TRUE(host->isFinished());
+        EXPECT_EQ(host->cancelErrorCode(), std::nullopt);
+        return host->placedFiles();
+    };
+
+    const QList<Url> placed = run();
+    ASSERT_EQ(placed.size(), 2);
+    QStringList paths;
+    for (const Url& url : placed)
+        paths << url.path();
+    paths.sort();
+    EXPECT_EQ(paths,
+        QStringList({ m_sandbox.path(QStringLiteral("one/photo-52x68@4x.png")),
+            m_sandbox.path(QStringLiteral("two/photo-40x40@4x.png")) }));
+    EXPECT_EQ(Image::contentsOf(Url::fileURLWithPath(paths.first(), false))->sizeReal(), QSizeF(52, 68));
+    // The result folders are gone with their files.
+    EXPECT_TRUE(cachedFiles().isEmpty());
+    const QString results
+        = XdgDirs::cacheHome() + QStringLiteral("/Lumvane/") + KelvoApp::bundleID() + QStringLiteral("/Results");
+    EXPECT_TRUE(QDir(results).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    const QByteArray firstResult = m_sandbox.readFile(QStringLiteral("one/photo-52x68@4x.png"));
+
+    // Run again: the names are taken, so the new results get a suffix and
+    // the first ones stay as they were.
+    const QList<Url> again = run();
+    ASSERT_EQ(again.size(), 2);
+    for (const Url& url : again) {
+        EXPECT_FALSE(placed.contains(url));
+        EXPECT_TRUE(url.lastPathComponent().startsWith(QStringLiteral("photo-")));
+        EXPECT_TRUE(url.lastPathComponent().contains(QLatin1Char('_')));
+        EXPECT_TRUE(QFileInfo::exists(url.path()));
+    }
+    EXPECT_EQ(m_sandbox.readFile(QStringLiteral("one/photo-52x68@4x.png")), firstResult);
+    EXPECT_EQ(QDir(m_sandbox.path(QStringLiteral("one"))).entryList(QDir::Files).size(), 3);
+}
+
+// Cancelling ends the request with the user's code: nothing is asked for or
+// placed, and a completion afterwards is ignored.
+TEST_F(QuickActionTest, CancelledRequestPlacesNothing)
+{
+    const auto host = std::make_shared<QuickActionHost>(QList<Url> { image(QStringLiteral("one/photo.png")) });
+    QSignalSpy finished(host.get(), &QuickActionHost::finished);
+    receive(host);
+
+    m_vm->extensionContext()->cancelRequest(ExtensionContext::userCancelledErrorCode);
+    EXPECT_TRUE(finished.wait(5000));
+    EXPECT_EQ(host->cancelErrorCode(), 3072);
+    m_vm->runQuickAction();
+    host->waitForPlacement();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(host->placedFiles().isEmpty());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(QDir(m_sandbox.path(QStringLiteral("one"))).entryList(QDir::Files),
+        QStringList({ QStringLiteral("photo.png") }));
+    EXPECT_TRUE(cachedFiles().isEmpty());
+}
+
+// A file manager passes paths (absolute or relative) or file URLs.
+TEST_F(QuickActionTest, HostReadsTheFileManagersArguments)
+{
+    QDir::setCurrent(m_sandbox.makeDir(QStringLiteral("cwd")));
+    const QList<Url> urls = QuickActionHost::fileURLs({ QStringLiteral("/pictures/a b.png"),
+        QStringLiteral("rel/c.jpg"),
+        QStringLiteral("file:///pictures/d%20e.png"),
+        QString(),
+        QStringLiteral("https://example.com/x.png") });
+    ASSERT_EQ(urls.size(), 3);
+    EXPECT_EQ(urls[0].path(), QStringLiteral("/pictures/a b.png"));
+    EXPECT_EQ(urls[1].path(), m_sandbox.path(QStringLiteral("cwd/rel/c.jpg")));
+    EXPECT_EQ(urls[2].path(), QStringLiteral("/pictures/d e.png"));
+}

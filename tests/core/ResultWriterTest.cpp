@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "catalogue/AppText.h"
+#include "foundation/Image.h"
+#include "foundation/StringError.h"
+#include "pipeline/ResultWriter.h"
+#include "support/ImageCompare.h"
+#include "support/SandboxTest.h"
+
+namespace
+{
+
+class ResultWriterTest : public SandboxTest
+{
+protected:
+    void SetUp() override
+    {
+        SandboxTest::SetUp();
+        m_sandbox.makeDir(QStringLiteral("out"));
+    }
+
+    // Every entry of the folder, hidden ones included, sorted.
+    QStringList entries(const QString& folder) const
+    {
+        return QDir(m_sandbox.path(folder))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // The message write() throws; "(none)" when it writes.
+    static QString writeError(const Image& image, const Url& url)
+    {
+        try {
+            ResultWriter::write(image, url, url, QStringLiteral("uid"));
+        } catch (const StringError& error) {
+            return error.text();
+        }
+        return QStringLiteral("(none)");
+    }
+
+    const Image m_image { TestImages::gradient(21, 13, 3) };
+    const Url m_source = Url::fileURLWithPath(QStringLiteral("/photos/source.jpg"));
+};
+
+// The written name's extension, in any case, picks the encoder; anything the
+// image layer does not know becomes PNG. Nothing but the result is left in
+// the folder.
+TEST_F(ResultWriterTest, WritesTheFormatTheExtensionNames)
+{
+    struct Case {
+        const char* name;
+        int offset;
+        QByteArray magic;
+    };
+    const std::vector<Case> cases = {
+        { "r.AVIF", 4, "ftypavif" },
+        { "r.avif", 4, "ftypavif" },
+        { "r.webp", 8, "WEBP" },
+        { "r.WebP", 8, "WEBP" },
+        { "r.jpg", 0, "\xFF\xD8\xFF" },
+        { "r.JPEG", 0, "\xFF\xD8\xFF" },
+        { "r.png", 0, "\x89PNG" },
+        { "r.tiff", 0, QByteArray("II*\0", 4) },
+        { "r.tif", 0, QByteArray("II*\0", 4) },
+        { "r.bmp", 0, "BM" },
+        { "r.xyz", 0, "\x89PNG" },
+        { "r", 0, "\x89PNG" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Url url = m_sandbox.url(QStringLiteral("out/") + QString::fromLatin1(c.name));
+        EXPECT_EQ(ResultWriter::write(m_image, url, m_source, QStringLiteral("uid")), url);
+        const QByteArray data = m_sandbox.readFile(QStringLiteral("out/") + QString::fromLatin1(c.name));
+        EXPECT_EQ(data.mid(c.offset, c.magic.size()), c.magic);
+        if (c.offset == 8) {
+            EXPECT_EQ(data.left(4), QByteArray("RIFF"));
+        }
+        EXPECT_EQ(entries(QStringLiteral("out")), QStringList { QString::fromLatin1(c.name) });
+        EXPECT_EQ(loggedLines().last(), QStringLiteral("[Info] 💛 Success write result to ") + url.absoluteString());
+        m_sandbox.remove(QStringLiteral("out/") + QString::fromLatin1(c.name));
+    }
+    // The lossless types hold the image itself.
+    const Url png = m_sandbox.url(QStringLiteral("out/check.png"));
+    ResultWriter::write(m_image, png, m_source, QStringLiteral("uid"));
+    EXPECT_TRUE(imagesMatch(Image::contentsOf(png)->pixels(), m_image.pixels()));
+}
+
+// A taken name is never replaced: each further result of the same name gets
+// a suffix of its own, and every taken name is logged.
+TEST_F(ResultWriterTest, TakenNamesGetDistinctSuffixes)
+{
+    m_sandbox.writeFile(QStringLiteral("out/r.png"), "older file");
+    const Url url = m_sandbox.url(QStringLiteral("out/r.png"));
+    QStringList written;
+    for (int i = 0; i < 3; ++i)
+        written << ResultWriter::write(m_image, url, m_source, QStringLiteral("abc")).lastPathComponent();
+
+    EXPECT_EQ(written,
+        QStringList({ QStringLiteral("r_abc.png"), QStringLiteral("r_abc_2.png"), QStringLiteral("r_abc_3.png") }));
+    EXPECT_EQ(m_sandbox.readFile(QStringLiteral("out/r.png")), QByteArray("older file"));
+    EXPECT_EQ(entries(QStringLiteral("out")).size(), 4);
+    const QString taken = QStringLiteral("[Warn] File already exist ");
+    EXPECT_EQ(loggedLines().filter(taken),
+        QStringList({ taken + url.absoluteString(),
+            taken + url.absoluteString(),
+            taken + m_sandbox.url(QStringLiteral("out/r_abc.png")).absoluteString(),
+            taken + url.absoluteString(),
+            taken + m_sandbox.url(QStringLiteral("out/r_abc.png")).absoluteString(),
+            taken + m_sandbox.url(QStringLiteral("out/r_abc_2.png")).absoluteString() }));
+}
+
+// A result that cannot be written leaves nothing behind, keeps a file of the
+// same name as it was, and says where it failed: a folder that cannot be
+// made (a path below a regular file), an image the encoder refuses, and a
+// read-only folder (which root could write to anyway).
+TEST_F(ResultWriterTest, FailureLeavesNothingBehind)
+{
+    m_sandbox.writeFile(QStringLiteral("plain"), "a file");
+    const Url belowFile = m_sandbox.url(QStringLiteral("plain/r.png"));
+    EXPECT_EQ(writeError(m_image, belowFile), AppText::textFailToWriteResultTo() + u' ' + belowFile.absoluteString());
+
+    m_sandbox.writeFile(QStringLiteral("out/r.avif"), "older file");
+    const Url refused = m_sandbox.url(QStringLiteral("out/r.avif"));
+    EXPECT_EQ(writeError(Image(), refused),
+        AppText::textFailToWriteResultTo() + u' ' + m_sandbox.url(QStringLiteral("out/r_uid.avif")).absoluteString());
+    EXPECT_EQ(entries(QStringLiteral("out")), QStringList { QStringLiteral("r.avif") });
+    EXPECT_EQ(m_sandbox.readFile(QStringLiteral("out/r.avif")), QByteArray("older file"));
+
+    if (geteuid() != 0) {
+        const QString folder = m_sandbox.makeDir(QStringLiteral("locked"));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        const Url locked = m_sandbox.url(QStringLiteral("locked/r.webp"));
+        EXPECT_EQ(writeError(m_image, locked), AppText::textFailToWriteResultTo() + u' ' + locked.absoluteString());
+        EXPECT_TRUE(entries(QStringLiteral("locked")).isEmpty());
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+} // namespace
