@@ -23,6 +23,8 @@ struct OpenPanelRequest {
     QStringList allowedContentTypes;
     // Links are followed to the item they name.
     bool resolvesAliases = true;
+    // What the panel asks for, shown with it; empty shows none.
+    QString message;
 };
 
 struct OpenPanelResult {

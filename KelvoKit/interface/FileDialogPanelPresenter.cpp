@@ -47,6 +47,8 @@ OpenPanelResult FileDialogPanelPresenter::runOpenPanel(const OpenPanelRequest& r
             dialog.setNameFilter(filter);
     }
     dialog.setOption(QFileDialog::DontResolveSymlinks, !request.resolvesAliases);
+    if (!request.message.isEmpty())
+        dialog.setWindowTitle(request.message);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return { panelResponseOK, chosenUrls(dialog) };

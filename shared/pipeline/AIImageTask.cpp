@@ -57,8 +57,9 @@ void AIImageTask::run()
     }
 
     for (const std::shared_ptr<ImgTaskVM>& row : rows) {
-        // A row is chosen by the state it has when the loop reaches it.
-        if (!ImgProcessStates::isPending(row->state()))
+        // A row is chosen by the state it has when the loop reaches it; a row
+        // taken out of the list since the start is left alone.
+        if (row->isRemoved() || !ImgProcessStates::isPending(row->state()))
             continue;
         if (m_taskViewModel->actionState() == ActionTaskState::stopping) {
             LogMan::shared().info(QStringLiteral("Stopping task mark"));

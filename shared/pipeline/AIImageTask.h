@@ -19,7 +19,8 @@ class TaskViewModel;
 // output folder and reports every change of a row or of the task through the
 // main queue (never waited for, applied in the order posted).
 //
-// A stop is read from the task record between rows. A row's failure is
+// A stop is read from the task record between rows, and a row removed from
+// the interface list is skipped when it is reached. A row's failure is
 // recorded on the row and never stops the rows after it; run() throws only
 // when the task cannot start (checkBeforeRun()), before anything changes.
 class AIImageTask final

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "catalogue/Keys.h"
+#include "catalogue/LogMan.h"
 #include "catalogue/MDBHelper.h"
 #include "foundation/MainQueue.h"
 #include "foundation/SettingsStore.h"
@@ -18,9 +19,6 @@
 
 namespace
 {
-
-// The remembered output folders shown at most.
-constexpr qint64 outputHistoryLimit = 10;
 
 void assertMainThread()
 {
@@ -316,5 +314,12 @@ QKeyEvent* GlobalViewModel::handleKeyDown(QKeyEvent* event)
     const QWindow* window = keyWindow();
     if (!window || PreferencesWindowCheck::isPreferencesWindow(window))
         return event;
+    // The debug log only: every key press on the console would record what
+    // the user types.
+    LogMan::shared().debug(QStringLiteral("\"keyCode: %1\"").arg(event->key()));
+    if (event->key() == Qt::Key_Delete) {
+        removeSelectedImgs();
+        return nullptr;
+    }
     return event;
 }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <QList>
 #include <QObject>
@@ -224,19 +225,43 @@ public:
     // --- Image list, output folder and task control (main thread) ---------
 
     // Appends one row per accepted image file, in order, in one change; none
-    // when no file was accepted (nothing changes then).
+    // when no file was accepted (nothing changes then). A file is accepted
+    // when its extension (any case) is one of png, jpg, jpeg, webp, avif,
+    // bmp, tif, tiff and it exists and can be read. Adding rows after a
+    // finished task makes the task state inited again.
     std::optional<QList<std::shared_ptr<ImgTaskVM>>> addImageFiles(const QList<Url>& urls);
+    // Asks for image files (a modal panel) and adds the chosen ones.
     void chooseImages();
+    // Asks for a folder (a modal panel); a chosen one is remembered and
+    // becomes the output folder. A cancelled panel changes nothing.
     void chooseOutputFolder();
+    // Forgets every remembered output folder and the current one (the
+    // bookmarks stay), then says so in an alert. A database that cannot be
+    // written shows an error alert and changes nothing.
     void cleanOutputHistory();
+    // Checks, in order, the output folder (asking for one when none is set)
+    // and access to it, that no task runs, that a row is pending (a short
+    // notice otherwise) and the chosen model; then starts the runner on a
+    // worker thread and returns. The worker posts reportError() when the
+    // runner refuses to start, then always onTaskFinished().
     void startTask();
+    // Ends the task state of the running task (posted by its worker); after
+    // the first task of a first start, asks once for the tip.
     void onTaskFinished();
+    // Logs, reports and shows an error of the running task.
     void reportError(const std::exception& error);
+    // Back to inited when nothing is pending, or when the task finished.
     void refreshTaskActionState();
+    // The row operations on the selected rows (selectionQARows). A row a
+    // running task has not reached yet and that is removed is skipped by the
+    // task; a row the task is processing is not reset.
     void removeSelectedImgs();
     void resetSelectedImgs();
     void turnResultToNewTask();
+    // Shows the output folder in the file manager with the results selected.
     void revealResultsInFinder();
+    // Opens the row's result (finished rows) or its source with the default
+    // application.
     void openResultsWithSystemApp(const QString& id);
 
     // --- The Quick Action request (main thread unless noted) ---------------
@@ -324,6 +349,18 @@ private:
     // Sets field to value on the main thread; true when it changed.
     template <typename T> bool assign(T& field, const T& value);
 
+    // The remembered output folders shown at most.
+    static constexpr qint64 outputHistoryLimit = 10;
+
+    // Image list and task control helpers.
+    bool hasPendingRow() const;
+    QList<std::shared_ptr<ImgTaskVM>> selectedImgs() const;
+    // The chosen model's record; none when it has none. Throws when the
+    // database cannot be read.
+    std::optional<RModel> selectedModelRecord() const;
+    // Ends the access to the output folder that the last started task holds.
+    void endTaskFolderAccess();
+
     QPointer<QObject> m_mainWindow;
     bool m_isFirstTimeUseApp = false;
     bool m_isShowFirstTimeFinishTips = false;
@@ -358,4 +395,11 @@ private:
     QSet<QString> m_selectionQARows;
     bool m_isQuickAction = false;
     std::unique_ptr<KeyDownMonitor> m_keyDownMonitor;
+
+    // The output folder whose access the running task holds, ended when the
+    // task finishes.
+    std::optional<Url> m_taskFolderAccess;
+    // The worker thread of the last started task. A new start joins it first:
+    // it has posted onTaskFinished() by then and only ends its activity.
+    std::jthread m_taskWorker;
 };

@@ -3,9 +3,13 @@
 
 #include <QSize>
 
+#include "foundation/BookmarkManager.h"
 #include "foundation/MainQueue.h"
 #include "foundation/UIDKit.h"
 #include "foundation/UrlImage.h"
+#include "foundation/UrlOpening.h"
+#include "foundation/UrlSandbox.h"
+#include "pipeline/GlobalViewModel.h"
 #include "pipeline/MainThreadDeleter.h"
 
 namespace
@@ -97,6 +101,32 @@ void ImgTaskVM::updateState(
         if (resultURL)
             self->setResultImgURL(*resultURL);
     });
+}
+
+void ImgTaskVM::openWithSystemApp()
+{
+    const std::optional<Url> outputFolder = GlobalViewModel::shared().outputFolder();
+    if (!outputFolder) {
+        UrlExt::useSystemAppOpen(m_srcImgURL);
+        return;
+    }
+    const std::optional<Url> folder = BookmarkManager::shared().restoreURL(*outputFolder).first;
+    if (!folder) {
+        UrlExt::useSystemAppOpen(m_srcImgURL);
+        return;
+    }
+    // The opener hands the file to another program at once, so the access
+    // is needed only for that hand-over.
+    const bool accessing = UrlExt::startAccessingSecurityScopedResource(*folder);
+    UrlExt::useSystemAppOpen(m_resultImgURL.value_or(m_srcImgURL));
+    if (accessing)
+        UrlExt::stopAccessingSecurityScopedResource(*folder);
+}
+
+void ImgTaskVM::markRemoved()
+{
+    assertMainThread();
+    m_removed = true;
 }
 
 size_t qHash(const ImgTaskVM& row, size_t seed) noexcept { return qHash(row.id(), seed); }

@@ -71,6 +71,16 @@ public:
         const std::optional<QString>& errorMsg = std::nullopt,
         const std::optional<Url>& resultURL = std::nullopt);
 
+    // Opens the result, or the source while there is none, with the default
+    // application; the source alone while no output folder is chosen or the
+    // folder cannot be reached. Main thread.
+    void openWithSystemApp();
+
+    // Set on the main thread when the row leaves the interface list; a
+    // running task skips a removed row it has not reached yet. Any thread.
+    bool isRemoved() const { return m_removed.load(); }
+    void markRemoved();
+
     friend bool operator==(const ImgTaskVM& a, const ImgTaskVM& b) { return a.m_id == b.m_id; }
     friend bool operator<(const ImgTaskVM& a, const ImgTaskVM& b) { return a.m_srcImgURL < b.m_srcImgURL; }
     friend bool operator>(const ImgTaskVM& a, const ImgTaskVM& b) { return b < a; }
@@ -98,6 +108,7 @@ private:
     std::atomic<ImgProcessState> m_state = ImgProcessState::inited;
     QString m_errorMsg;
     std::atomic<bool> m_dimWarn = false;
+    std::atomic<bool> m_removed = false;
 };
 
 size_t qHash(const ImgTaskVM& row, size_t seed = 0) noexcept;

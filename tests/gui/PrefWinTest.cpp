@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -62,4 +63,33 @@ TEST_F(PrefWinTest, TellsThePreferencesWindowFromTheOthers)
     EXPECT_EQ(QGuiApplication::focusWindow(), main.windowHandle());
     EXPECT_FALSE(PreferencesWindowCheck::isPreferencesWindow(QGuiApplication::focusWindow()));
     EXPECT_TRUE(PreferencesWindowCheck::isPreferencesWindow(preferences.windowHandle()));
+}
+
+TEST_F(PrefWinTest, ForwardDeleteRemovesRowsOutsideThePreferencesWindowOnly)
+{
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString path = m_sandbox.path(QStringLiteral("a.png"));
+    ASSERT_TRUE(picture.save(path));
+    GlobalViewModel& vm = GlobalViewModel::shared();
+    const auto rows = vm.addImageFiles({ Url::fileURLWithPath(path), Url::fileURLWithPath(path) }).value();
+    vm.setSelectionQARows({ rows[0]->id() });
+
+    // In the preferences window the key edits the field, and no row goes.
+    PrefWin preferences;
+    QLineEdit* prefField = showWithField(preferences);
+    prefField->setText(QStringLiteral("xy"));
+    prefField->setCursorPosition(0);
+    QTest::keyClick(preferences.windowHandle(), Qt::Key_Delete);
+    EXPECT_EQ(prefField->text(), QStringLiteral("y"));
+    EXPECT_EQ(vm.actionImgs().size(), 2);
+
+    // In any other window it removes the selected rows and goes no further.
+    QWidget main;
+    QLineEdit* mainField = showWithField(main);
+    mainField->setText(QStringLiteral("xy"));
+    mainField->setCursorPosition(0);
+    QTest::keyClick(main.windowHandle(), Qt::Key_Delete);
+    EXPECT_EQ(mainField->text(), QStringLiteral("xy"));
+    EXPECT_EQ(vm.actionImgs(), QList<std::shared_ptr<ImgTaskVM>>({ rows[1] }));
 }

@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The image list, the output folder and its history, and the row operations
+// of the application-wide state.
+#include "pipeline/GlobalViewModel.h"
+
+#include <algorithm>
+#include <array>
+
+#include <QFileInfo>
+#include <QSet>
+
+#include "catalogue/AppText.h"
+#include "catalogue/MDBHelper.h"
+#include "catalogue/SqliteTransaction.h"
+#include "foundation/FilePanelPresenter.h"
+#include "foundation/MacOSKit.h"
+#include "foundation/UrlOpening.h"
+
+namespace
+{
+
+// The extensions of the image files a task takes, compared in lower case,
+// with the type names the image panel offers.
+struct ImageType {
+    QLatin1StringView extension;
+    QLatin1StringView mimeType;
+};
+constexpr std::array<ImageType, 8> acceptedImageTypes { {
+    { QLatin1StringView("png"), QLatin1StringView("image/png") },
+    { QLatin1StringView("jpg"), QLatin1StringView("image/jpeg") },
+    { QLatin1StringView("jpeg"), QLatin1StringView("image/jpeg") },
+    { QLatin1StringView("webp"), QLatin1StringView("image/webp") },
+    { QLatin1StringView("avif"), QLatin1StringView("image/avif") },
+    { QLatin1StringView("bmp"), QLatin1StringView("image/bmp") },
+    { QLatin1StringView("tif"), QLatin1StringView("image/tiff") },
+    { QLatin1StringView("tiff"), QLatin1StringView("image/tiff") },
+} };
+
+// An image file a task can take: an accepted extension, and a file that is
+// there and readable, so that no row is made for a file the runner cannot
+// open anyway.
+bool isAcceptedImageFile(const Url& url)
+{
+    const QString extension = url.pathExtension().toLower();
+    const bool known = std::any_of(acceptedImageTypes.cbegin(),
+        acceptedImageTypes.cend(),
+        [&extension](const ImageType& type) { return extension == type.extension; });
+    if (!known || !url.isFileURL())
+        return false;
+    const QFileInfo info(url.path());
+    return info.isFile() && info.isReadable();
+}
+
+QStringList acceptedMimeTypes()
+{
+    QStringList types;
+    for (const ImageType& type : acceptedImageTypes) {
+        if (!types.contains(type.mimeType))
+            types.append(type.mimeType);
+    }
+    return types;
+}
+
+} // namespace
+
+bool GlobalViewModel::hasPendingRow() const
+{
+    return std::any_of(m_actionImgs.cbegin(), m_actionImgs.cend(), [](const std::shared_ptr<ImgTaskVM>& row) {
+        return ImgProcessStates::isPending(row->state());
+    });
+}
+
+QList<std::shared_ptr<ImgTaskVM>> GlobalViewModel::selectedImgs() const
+{
+    QList<std::shared_ptr<ImgTaskVM>> selected;
+    for (const std::shared_ptr<ImgTaskVM>& row : m_actionImgs) {
+        if (m_selectionQARows.contains(row->id()))
+            selected.append(row);
+    }
+    return selected;
+}
+
+std::optional<QList<std::shared_ptr<ImgTaskVM>>> GlobalViewModel::addImageFiles(const QList<Url>& urls)
+{
+    QList<std::shared_ptr<ImgTaskVM>> rows;
+    for (const Url& url : urls) {
+        if (isAcceptedImageFile(url))
+            rows.append(ImgTaskVM::create(url));
+    }
+    if (rows.isEmpty())
+        return std::nullopt;
+    setActionImgs(m_actionImgs + rows);
+    if (m_taskActionState == ActionTaskState::finished)
+        setTaskActionState(ActionTaskState::inited);
+    return rows;
+}
+
+void GlobalViewModel::chooseImages()
+{
+    OpenPanelRequest request;
+    request.canChooseFiles = true;
+    request.canChooseDirectories = false;
+    request.allowsMultipleSelection = true;
+    request.allowedContentTypes = acceptedMimeTypes();
+    request.resolvesAliases = true;
+    const OpenPanelResult result = Panels::presenter()->runOpenPanel(request);
+    if (result.response != panelResponseOK || result.urls.isEmpty())
+        return;
+    addImageFiles(result.urls);
+}
+
+void GlobalViewModel::chooseOutputFolder()
+{
+    OpenPanelRequest request;
+    request.canChooseFiles = false;
+    request.canChooseDirectories = true;
+    request.resolvesAliases = true;
+    request.message = AppText::textSelectAnOutputFolder();
+    const OpenPanelResult result = Panels::presenter()->runOpenPanel(request);
+    if (result.response != panelResponseOK || result.urls.isEmpty())
+        return;
+    const Url& folder = result.urls.constFirst();
+    MDBHelper::shared().saveOutputFolder(folder);
+    setOutputHistorys(MDBHelper::shared().getOutputHistory(outputHistoryLimit));
+    setOutputFolder(folder);
+}
+
+void GlobalViewModel::cleanOutputHistory()
+{
+    // The records go first: when they cannot be deleted, the folders stay
+    // chosen and remembered as they were.
+    try {
+        SqliteConnection db = MDBHelper::shared().openDatabase();
+        SqliteTransaction transaction(db);
+        MDBHelper::shared().deleteAllOutputFolders(db);
+        transaction.commit();
+    } catch (const std::exception& error) {
+        MacOSKit::alertError(error);
+        return;
+    }
+    setOutputFolder(std::nullopt);
+    setOutputHistorys({});
+    MacOSKit::alert(QString(), AppText::textCleanDone());
+}
+
+void GlobalViewModel::refreshTaskActionState()
+{
+    if (!hasPendingRow() || m_taskActionState == ActionTaskState::finished)
+        setTaskActionState(ActionTaskState::inited);
+}
+
+void GlobalViewModel::removeSelectedImgs()
+{
+    const QList<std::shared_ptr<ImgTaskVM>> selected = selectedImgs();
+    if (selected.isEmpty())
+        return;
+    QList<std::shared_ptr<ImgTaskVM>> kept;
+    for (const std::shared_ptr<ImgTaskVM>& row : std::as_const(m_actionImgs)) {
+        if (m_selectionQARows.contains(row->id())) {
+            row->markRemoved();
+        } else {
+            kept.append(row);
+        }
+    }
+    setActionImgs(kept);
+    refreshTaskActionState();
+}
+
+void GlobalViewModel::resetSelectedImgs()
+{
+    const QList<std::shared_ptr<ImgTaskVM>> selected = selectedImgs();
+    if (selected.isEmpty())
+        return;
+    for (const std::shared_ptr<ImgTaskVM>& row : selected) {
+        // The running task still writes this row's result and state; a reset
+        // now would be overwritten, so the row is reset once it has ended.
+        if (m_aiImageTask && row->state() == ImgProcessState::processing)
+            continue;
+        row->setState(ImgProcessState::inited);
+        row->setActionImgURL(row->srcImgURL());
+        row->setResultImgURL(std::nullopt);
+        row->setErrorMsg(QString());
+        row->setDimWarn(false);
+    }
+    refreshTaskActionState();
+}
+
+void GlobalViewModel::turnResultToNewTask()
+{
+    const QList<std::shared_ptr<ImgTaskVM>> selected = selectedImgs();
+    if (selected.isEmpty())
+        return;
+    QList<std::shared_ptr<ImgTaskVM>> added;
+    for (const std::shared_ptr<ImgTaskVM>& row : selected) {
+        if (const std::optional<Url> result = row->resultImgURL())
+            added.append(ImgTaskVM::create(*result));
+    }
+    if (!added.isEmpty())
+        setActionImgs(m_actionImgs + added);
+    refreshTaskActionState();
+}
+
+void GlobalViewModel::revealResultsInFinder()
+{
+    if (!m_outputFolder)
+        return;
+    QList<Url> results;
+    for (const std::shared_ptr<ImgTaskVM>& row : std::as_const(m_actionImgs)) {
+        if (const std::optional<Url> result = row->resultImgURL())
+            results.append(*result);
+    }
+    UrlExt::openFolderInFinderAndSelectFiles(*m_outputFolder, results);
+}
+
+void GlobalViewModel::openResultsWithSystemApp(const QString& id)
+{
+    const auto found = std::find_if(m_actionImgs.cbegin(),
+        m_actionImgs.cend(),
+        [&id](const std::shared_ptr<ImgTaskVM>& row) { return row->id() == id; });
+    if (found == m_actionImgs.cend())
+        return;
+    const std::shared_ptr<ImgTaskVM>& row = *found;
+    if (row->state() != ImgProcessState::finished) {
+        UrlExt::useSystemAppOpen(row->srcImgURL());
+        return;
+    }
+    if (const std::optional<Url> result = row->resultImgURL())
+        UrlExt::useSystemAppOpen(*result);
+}

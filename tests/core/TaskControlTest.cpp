@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+
+#include "catalogue/AppText.h"
+#include "catalogue/Keys.h"
+#include "catalogue/MDBHelper.h"
+#include "catalogue/SqliteTransaction.h"
+#include "foundation/MSysKit.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/UrlImage.h"
+#include "foundation/UrlSandbox.h"
+#include "pipeline/AIImageTask.h"
+#include "pipeline/GlobalViewModel.h"
+#include "support/ImageCompare.h"
+#include "support/ReportCollector.h"
+#include "support/SandboxTest.h"
+
+// The start and end of a task of the main program. Each test runs in a
+// process of its own, so each makes the shared instance afresh.
+class TaskControlTest : public SandboxTest
+{
+protected:
+    // A downloaded model record whose compiled folder is not installed.
+    static void insertModel(const QString& key)
+    {
+        SqliteConnection db = MDBHelper::shared().openDatabase();
+        SqliteTransaction transaction(db);
+        RModel model(key, key + QStringLiteral(".mlmodel"), QStringLiteral("1 MB"));
+        model.state = ModelState::downloaded;
+        model.insert(db);
+        transaction.commit();
+    }
+
+    // A photo-like picture of the given size, in the format its name says.
+    Url photo(const QString& name, int width = 24, int height = 16)
+    {
+        const cv::Mat pixels = TestImages::gradient(width, height, 3);
+        const QImage picture(pixels.data, width, height, static_cast<qsizetype>(pixels.step), QImage::Format_BGR888);
+        const QString path = m_sandbox.path(name);
+        EXPECT_TRUE(picture.save(path)) << path.toStdString();
+        return Url::fileURLWithPath(path);
+    }
+
+    QList<std::shared_ptr<ImgTaskVM>> addPhotos(const QStringList& names)
+    {
+        QList<Url> urls;
+        for (const QString& name : names)
+            urls << photo(name);
+        return vm().addImageFiles(urls).value();
+    }
+
+    Url outputFolder() { return Url::fileURLWithPath(m_sandbox.makeDir(QStringLiteral("out")), true); }
+
+    // Waits until the started task has ended.
+    static bool waitForTaskEnd(int timeoutMs = 5000)
+    {
+        return waitUntil([] { return !vm().isStartButtonDisabled() && !vm().aiImageTask(); }, timeoutMs);
+    }
+
+    // The shown alerts as "message|informative", after the posted ones.
+    QStringList alertTexts() const
+    {
+        QCoreApplication::processEvents();
+        QStringList texts;
+        for (const auto& shown : m_alerts->shown())
+            texts << shown.request.messageText + QLatin1Char('|') + shown.request.informativeText;
+        return texts;
+    }
+
+    static QString informative(const QString& text) { return QLatin1Char('|') + text; }
+    static QString critical(const QString& text) { return text + QLatin1Char('|'); }
+
+    static GlobalViewModel& vm() { return GlobalViewModel::shared(); }
+};
+
+TEST_F(TaskControlTest, StartChecksStopAtTheFirstThatFails)
+{
+    enum class Folder { none, gone, there };
+    struct Case {
+        const char* name;
+        Folder folder;
+        bool pending;
+        std::optional<QString> modelKey;
+        QString alert;
+        bool toast;
+    };
+    insertModel(QStringLiteral("Resr"));
+    const QString missing = QStringLiteral("missingModel");
+    const Case cases[] = {
+        // A cancelled folder panel ends the start silently.
+        { "noFolder", Folder::none, true, missing, {}, false },
+        { "folderGone", Folder::gone, true, missing, critical(AppText::textCantAccessOutputFolderP()), false },
+        // The row check comes before the model checks.
+        { "nothingPending", Folder::there, false, missing, {}, true },
+        { "noModel", Folder::there, true, std::nullopt, informative(AppText::textPleaseSelectAnImageProc()), false },
+        { "noRecord", Folder::there, true, missing, informative(AppText::textPleaseSelectAnImageProc()), false },
+    };
+    const auto rows = addPhotos({ QStringLiteral("a.png"), QStringLiteral("b.png") });
+    const Url there = outputFolder();
+    const Url gone = m_sandbox.url(QStringLiteral("gone/"));
+    const int access = UrlExt::outstandingSecurityScopedAccessCount();
+
+    size_t panels = 0;
+    size_t alerts = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vm().setOutputFolder(c.folder == Folder::none ? std::nullopt
+                : c.folder == Folder::gone            ? std::optional<Url>(gone)
+                                                      : std::optional<Url>(there));
+        rows[0]->setState(c.pending ? ImgProcessState::waiting : ImgProcessState::finished);
+        rows[1]->setState(ImgProcessState::error);
+        vm().setSelectionModelKey(c.modelKey);
+        vm().setShowToast(false);
+
+        vm().startTask();
+
+        const QStringList shown = alertTexts();
+        if (c.alert.isEmpty()) {
+            EXPECT_EQ(shown.size(), alerts);
+        } else {
+            ASSERT_EQ(shown.size(), alerts + 1);
+            EXPECT_EQ(shown.last(), c.alert);
+        }
+        alerts = shown.size();
+        EXPECT_EQ(vm().showToast(), c.toast);
+        if (c.toast) {
+            EXPECT_EQ(vm().showToastString(), AppText::textNoImageToProcess());
+        }
+        if (c.folder == Folder::none)
+            ++panels;
+        EXPECT_EQ(m_panels->openRequests().size(), panels);
+        EXPECT_EQ(vm().outputFolder() == std::nullopt, c.folder == Folder::none);
+        EXPECT_EQ(vm().aiImageTask(), nullptr);
+        EXPECT_FALSE(vm().isStartButtonDisabled());
+        EXPECT_EQ(vm().taskActionState(), ActionTaskState::inited);
+        EXPECT_EQ(UrlExt::outstandingSecurityScopedAccessCount(), access);
+    }
+    EXPECT_TRUE(m_panels->openRequests().front().canChooseDirectories);
+}
+
+TEST_F(TaskControlTest, BlurTaskStoresTheSliderAndEndsAfterRowFailures)
+{
+    insertModel(QStringLiteral("u2net"));
+    const auto rows = addPhotos({ QStringLiteral("a.png"), QStringLiteral("b.png") });
+    vm().setSelectionModelKey(QStringLiteral("u2net"));
+    vm().setTaskSliderValue(12.9);
+    vm().setOutputFolder(outputFolder());
+    const int access = UrlExt::outstandingSecurityScopedAccessCount();
+
+    vm().startTask();
+    EXPECT_EQ(SettingsStore::standard().get(Keys::blurValue), 12);
+    EXPECT_TRUE(vm().isStartButtonDisabled());
+    ASSERT_NE(vm().aiImageTask(), nullptr);
+    ASSERT_NE(vm().taskViewModel(), nullptr);
+    EXPECT_EQ(vm().taskViewModel()->actionImgs(), rows);
+    EXPECT_EQ(vm().aiImageTask()->modelKey(), QStringLiteral("u2net"));
+    // The task holds the access to its folder until it ends.
+    EXPECT_EQ(UrlExt::outstandingSecurityScopedAccessCount(), access + 1);
+
+    // A running task refuses a second start, without asking for anything.
+    vm().startTask();
+    EXPECT_TRUE(m_panels->openRequests().empty());
+
+    ASSERT_TRUE(waitForTaskEnd());
+    EXPECT_EQ(alertTexts(), QStringList({ informative(AppText::textPleaseWaitForPreviouseP()) }));
+    // The model is not installed: every row failed, and the task ended.
+    for (const auto& row : rows) {
+        EXPECT_EQ(row->state(), ImgProcessState::error);
+        EXPECT_FALSE(row->errorMsg().isEmpty());
+    }
+    EXPECT_EQ(vm().taskViewModel(), nullptr);
+    EXPECT_EQ(vm().taskActionState(), ActionTaskState::finished);
+    EXPECT_EQ(UrlExt::outstandingSecurityScopedAccessCount(), access);
+    EXPECT_TRUE(waitUntil([] { return MSysKit::shared().unSleepActivity() == nullptr; }));
+}
+
+TEST_F(TaskControlTest, RefusedRunIsReportedAndEndsTheTask)
+{
+    ReportCollector reports;
+    insertModel(QStringLiteral("colorizerA"));
+    const auto rows = addPhotos({ QStringLiteral("grey.png") });
+    vm().setSelectionModelKey(QStringLiteral("colorizerA"));
+    vm().setOutputFolder(outputFolder());
+
+    vm().startTask();
+    ASSERT_TRUE(waitForTaskEnd());
+
+    const QString text = AppText::textColorizerAiModelNotExis();
+    EXPECT_EQ(alertTexts(), QStringList({ critical(text) }));
+    EXPECT_TRUE(loggedLines().contains(QStringLiteral("[Error] ") + text));
+    ASSERT_TRUE(reports.waitFor(1));
+    EXPECT_EQ(reports.messages(), QStringList({ text }));
+    // Nothing was changed by the refused run.
+    EXPECT_EQ(rows[0]->state(), ImgProcessState::inited);
+    EXPECT_EQ(vm().taskActionState(), ActionTaskState::inited);
+}
+
+TEST_F(TaskControlTest, TheFirstFinishedTaskOfAFirstStartShowsTheTipOnce)
+{
+    struct Case {
+        const char* name;
+        bool firstStart;
+        bool shownBefore;
+        bool tip;
+    };
+    const Case cases[] = {
+        { "firstStart", true, false, true },
+        { "shownBefore", true, true, false },
+        { "laterStart", false, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsStore::standard().set(Keys::firstTimeTaskFinishTipsShowed, c.shownBefore);
+        vm().setIsFirstTimeUseApp(c.firstStart);
+        vm().setIsShowFirstTimeFinishTips(false);
+        vm().setIsStartButtonDisabled(true);
+
+        vm().onTaskFinished();
+        EXPECT_FALSE(vm().isStartButtonDisabled());
+        EXPECT_EQ(vm().isShowFirstTimeFinishTips(), c.tip);
+        EXPECT_EQ(SettingsStore::standard().get(Keys::firstTimeTaskFinishTipsShowed), c.firstStart || c.shownBefore);
+
+        // Never a second time.
+        vm().setIsShowFirstTimeFinishTips(false);
+        vm().onTaskFinished();
+        EXPECT_FALSE(vm().isShowFirstTimeFinishTips());
+    }
+}
+
+TEST_F(TaskControlTest, RowsTheTaskHoldsAreGuardedAgainstRemovalAndReset)
+{
+    insertModel(QStringLiteral("u2net"));
+    const auto rows = addPhotos({ QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png") });
+    SqliteConnection db = MDBHelper::shared().openDatabase();
+    const auto task = TaskViewModel::create(
+        RModel::find(db, QStringLiteral("u2net")).value(), rows, EnlargeOption::enlarge4X, outputFolder());
+    const auto runner = std::make_shared<AIImageTask>(task);
+    vm().setTaskViewModel(task);
+    vm().setAiImageTask(runner);
+
+    // The row being processed keeps its state until the task ends.
+    rows[0]->setState(ImgProcessState::processing);
+    rows[1]->setState(ImgProcessState::error);
+    vm().setSelectionQARows({ rows[0]->id(), rows[1]->id() });
+    vm().resetSelectedImgs();
+    EXPECT_EQ(rows[0]->state(), ImgProcessState::processing);
+    EXPECT_EQ(rows[1]->state(), ImgProcessState::inited);
+
+    // A removed row the task has not reached yet is skipped.
+    rows[0]->setState(ImgProcessState::inited);
+    vm().setSelectionQARows({ rows[2]->id() });
+    vm().removeSelectedImgs();
+    std::thread worker([runner] { runner->run(); });
+    worker.join();
+    ASSERT_TRUE(waitUntil([] { return vm().taskActionState() == ActionTaskState::finished; }));
+    EXPECT_EQ(rows[0]->state(), ImgProcessState::error);
+    EXPECT_EQ(rows[1]->state(), ImgProcessState::error);
+    EXPECT_EQ(rows[2]->state(), ImgProcessState::inited);
+
+    vm().setAiImageTask(nullptr);
+    rows[0]->setState(ImgProcessState::processing);
+    vm().setSelectionQARows({ rows[0]->id() });
+    vm().resetSelectedImgs();
+    EXPECT_EQ(rows[0]->state(), ImgProcessState::inited);
+}
+
+// A whole task with the shipped model: two photos in, two results out,
+// named after their sources, their size and the scale.
+TEST_F(TaskControlTest, ShippedModelEnlargesTwoPhotos)
+{
+    MDBHelper::shared().startupTask();
+    ASSERT_EQ(vm().selectionModelKey(), QStringLiteral("RealESRGAN_x4plus"));
+    const auto rows = addPhotos({ QStringLiteral("beach.png"), QStringLiteral("forest.jpg") });
+    const Url out = outputFolder();
+    m_panels->setOpenAnswer({ panelResponseOK, { out } });
+
+    vm().startTask();
+    // The work goes on off the main thread.
+    EXPECT_TRUE(vm().isStartButtonDisabled());
+    EXPECT_EQ(rows[0]->state(), ImgProcessState::inited);
+    ASSERT_TRUE(waitForTaskEnd(120000));
+
+    EXPECT_TRUE(alertTexts().isEmpty());
+    const QStringList names = { QStringLiteral("beach-96x64@4x.png"), QStringLiteral("forest-96x64@4x.jpg") };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const Url result = out.appendingPathComponent(names[i]);
+        EXPECT_EQ(rows[i]->state(), ImgProcessState::finished) << rows[i]->errorMsg().toStdString();
+        EXPECT_EQ(rows[i]->resultImgURL(), result);
+        EXPECT_EQ(UrlExt::getDimensions(result), QSize(96, 64));
+    }
+    EXPECT_EQ(vm().taskActionState(), ActionTaskState::finished);
+    EXPECT_EQ(vm().outputHistorys(), QList<Url>({ out }));
+}
