@@ -7,9 +7,6 @@
 // resident memory of a colourisation ("peak_MB").
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <random>
-#include <string>
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -19,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "catalogue/MAppGroup.h"
 #include "catalogue/ModelCompiler.h"
 #include "foundation/Image.h"
@@ -28,35 +26,10 @@
 namespace
 {
 
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double peakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0.0;
-}
-
 // A photograph-like picture: smooth ramps with fine noise, fixed seed.
 const Image& photo()
 {
-    static const Image image = [] {
-        cv::Mat pixels(3000, 4000, CV_8UC3);
-        std::mt19937 rng(12);
-        std::uniform_int_distribution<int> jitter(-6, 6);
-        for (int y = 0; y < pixels.rows; ++y) {
-            auto* row = pixels.ptr<cv::Vec3b>(y);
-            for (int x = 0; x < pixels.cols; ++x) {
-                row[x] = cv::Vec3b(cv::saturate_cast<uchar>(30 + x / 20 + jitter(rng)),
-                    cv::saturate_cast<uchar>(40 + y / 15 + jitter(rng)),
-                    cv::saturate_cast<uchar>(220 - (x + y) / 40 + jitter(rng)));
-            }
-        }
-        return Image(pixels);
-    }();
+    static const Image image(BenchSupport::photoPixels(4000, 3000, 12));
     return image;
 }
 
@@ -87,14 +60,14 @@ void colorize(benchmark::State& state)
 {
     const Threads threads(state);
     const Image& image = photo();
-    resetPeakMemory();
+    BenchSupport::resetPeakMemory();
     for (auto _ : state) {
         const auto result = ImageColorizer::colorize(image);
         if (!result)
             state.SkipWithError("the colouriser gave no image");
         benchmark::DoNotOptimize(result);
     }
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = BenchSupport::peakMegabytes();
     state.counters["threads"] = threads.count();
 }
 

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -25,6 +24,7 @@
 
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "catalogue/CompiledModel.h"
 #include "catalogue/ModelCompiler.h"
 #include "catalogue/OneDnnEngine.h"
@@ -38,18 +38,6 @@ namespace
 constexpr int tileSide = 256;
 constexpr int halo = 12;
 constexpr int scale = 4;
-
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double memoryMegabytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field, 0) == 0)
-            return std::stod(line.substr(std::string(field).size())) / 1024.0;
-    }
-    return 0.0;
-}
 
 Tensor randomImage(int height, int width)
 {
@@ -180,8 +168,8 @@ int main(int argc, char** argv)
     reference.reset();
     fast = OneDnnEngine::load(onnx, signature, whyNot);
     const Tensor image = randomImage(2048, 2048);
-    resetPeakMemory();
-    const double before = memoryMegabytes("VmRSS:");
+    BenchSupport::resetPeakMemory();
+    const double before = BenchSupport::memoryMegabytes("VmRSS:");
     cv::Mat output(scale * 2048, scale * 2048, CV_8UC3, cv::Scalar::all(0));
     const double seconds = upscaleInTiles(*fast, image, output);
     std::printf("2048 x 2048 in %d px tiles (halo %d): %.1f s, %.3f s per output MP; peak resident %.0f MB "
@@ -190,7 +178,7 @@ int main(int argc, char** argv)
         halo,
         seconds,
         seconds / (scale * scale * 2048.0 * 2048.0 / 1e6),
-        memoryMegabytes("VmHWM:"),
+        BenchSupport::memoryMegabytes("VmHWM:"),
         before,
         static_cast<double>(output.total() * output.elemSize()) / 1048576.0);
     return 0;

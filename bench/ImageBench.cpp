@@ -2,11 +2,11 @@
 // The image layer on a 12-megapixel photograph (4000 x 3000): Lanczos
 // scaling as the pipeline uses it, and the AVIF and WebP encoders with the
 // settings result files are written with.
-#include <random>
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 
+#include "BenchSupport.h"
 #include "foundation/AVIFCoder.h"
 #include "foundation/Image.h"
 #include "foundation/WebPWriter.h"
@@ -17,20 +17,7 @@ namespace
 // A photograph-like picture: smooth ramps with fine noise, fixed seed.
 const Image& photo()
 {
-    static const Image image = [] {
-        cv::Mat pixels(3000, 4000, CV_8UC3);
-        std::mt19937 rng(12);
-        std::uniform_int_distribution<int> jitter(-6, 6);
-        for (int y = 0; y < pixels.rows; ++y) {
-            auto* row = pixels.ptr<cv::Vec3b>(y);
-            for (int x = 0; x < pixels.cols; ++x) {
-                row[x] = cv::Vec3b(cv::saturate_cast<uchar>(30 + x / 20 + jitter(rng)),
-                    cv::saturate_cast<uchar>(40 + y / 15 + jitter(rng)),
-                    cv::saturate_cast<uchar>(220 - (x + y) / 40 + jitter(rng)));
-            }
-        }
-        return Image(pixels);
-    }();
+    static const Image image(BenchSupport::photoPixels(4000, 3000, 12));
     return image;
 }
 

@@ -5,11 +5,9 @@
 // weights included), and at the end the speed-up from one thread to all.
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
-#include <string>
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
@@ -17,6 +15,7 @@
 
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "catalogue/InferenceEngine.h"
 #include "catalogue/ModelCompiler.h"
 #include "catalogue/ZipKit.h"
@@ -27,19 +26,6 @@ namespace
 
 std::unique_ptr<InferenceEngine> g_engine;
 std::map<int, double> g_secondsAtThreads; // threads (0 = all) -> seconds per run of the 64 px input
-
-// Resets the kernel's resident high-water mark of this process.
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double peakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0.0;
-}
 
 Tensor randomImage(int side)
 {
@@ -62,7 +48,7 @@ void upscale(benchmark::State& state)
     const std::map<QString, Tensor> inputs { { QStringLiteral("input"), randomImage(side) } };
     g_engine->run(inputs); // warm-up: buffers for this size
 
-    resetPeakMemory();
+    BenchSupport::resetPeakMemory();
     double seconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -72,7 +58,7 @@ void upscale(benchmark::State& state)
     const double outputMegapixels = 16.0 * side * side / 1e6;
     const double perRun = seconds / static_cast<double>(state.iterations());
     state.counters["s_per_out_MP"] = perRun / outputMegapixels;
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = BenchSupport::peakMegabytes();
     state.counters["threads"] = threads == 0 ? cv::getNumThreads() : threads;
     if (side == 64)
         g_secondsAtThreads[threads] = perRun;

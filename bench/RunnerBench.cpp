@@ -8,12 +8,9 @@
 // every image.
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
-#include <string>
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -21,6 +18,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "catalogue/InferenceEngine.h"
 #include "catalogue/MAppGroup.h"
 #include "catalogue/ModelCompiler.h"
@@ -37,33 +35,10 @@ namespace
 
 QString g_folder;
 
-// Resets the kernel's resident high-water mark of this process.
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double peakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0.0;
-}
-
 // A photograph-like PNG of side x side pixels: smooth ramps with fine noise.
 Url photoFile(int side)
 {
-    cv::Mat pixels(side, side, CV_8UC3);
-    std::mt19937 rng(static_cast<unsigned>(side));
-    std::uniform_int_distribution<int> jitter(-6, 6);
-    for (int y = 0; y < side; ++y) {
-        auto* row = pixels.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < side; ++x) {
-            row[x] = cv::Vec3b(cv::saturate_cast<uchar>(30 + x / 12 + jitter(rng)),
-                cv::saturate_cast<uchar>(40 + y / 10 + jitter(rng)),
-                cv::saturate_cast<uchar>(220 - (x + y) / 24 + jitter(rng)));
-        }
-    }
+    const cv::Mat pixels = BenchSupport::photoPixels(side, side, static_cast<unsigned>(side));
     const Url url = Url::fileURLWithPath(g_folder + QStringLiteral("/photo-%1.png").arg(side));
     Image(pixels).writeImage(url, 1.0);
     return url;
@@ -84,7 +59,7 @@ void process4x(benchmark::State& state)
     const std::shared_ptr<ImgTaskVM> row = ImgTaskVM::create(photoFile(side));
     const double loadSeconds = secondsOf([&] { benchmark::DoNotOptimize(AIKit::loadModel(model)); });
 
-    resetPeakMemory();
+    BenchSupport::resetPeakMemory();
     double seconds = 0.0;
     for (auto _ : state) {
         seconds += secondsOf([&] {
@@ -95,7 +70,7 @@ void process4x(benchmark::State& state)
     }
     const double perRun = seconds / static_cast<double>(state.iterations());
     state.counters["s_per_out_MP"] = perRun / (16.0 * side * side / 1e6);
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = BenchSupport::peakMegabytes();
     state.counters["load_share"] = loadSeconds / perRun;
 }
 
