@@ -2,6 +2,7 @@
 #include "catalogue/Download.h"
 
 #include <utility>
+#include <variant>
 
 namespace
 {
@@ -25,6 +26,10 @@ void registerProgress(Downloader& downloader, Downloader::TotalProgressHandler h
 void registerProgress(Downloader& downloader, Downloader::RateHandler handler)
 {
     downloader.progressRate(std::move(handler));
+}
+void registerProgress(Downloader& downloader, AnyProgressHandler handler)
+{
+    std::visit([&downloader](auto kind) { registerProgress(downloader, std::move(kind)); }, std::move(handler));
 }
 
 // The downloader lives until its end (or its context's) and then deletes itself.
@@ -75,16 +80,16 @@ QPointer<Downloader> download(const Sources& sources,
         sources, expectsPreciseProgress, cachePolicy, timeoutInterval, requestHeaders, context, std::move(completion));
 }
 
-QPointer<Downloader> download(const Items& list,
+QPointer<Downloader> download(const Items& items,
     bool expectsPreciseProgress,
     Downloader::CachePolicy cachePolicy,
     double timeoutInterval,
     const Downloader::Headers& requestHeaders,
-    Downloader::ProgressHandler progressHandler,
+    AnyProgressHandler progressHandler,
     QObject* context,
     Downloader::Completion completion)
 {
-    return start(list,
+    return start(items,
         expectsPreciseProgress,
         cachePolicy,
         timeoutInterval,
@@ -94,130 +99,16 @@ QPointer<Downloader> download(const Items& list,
         std::move(progressHandler));
 }
 
-QPointer<Downloader> download(const Items& list,
+QPointer<Downloader> download(const Sources& sources,
     bool expectsPreciseProgress,
     Downloader::CachePolicy cachePolicy,
     double timeoutInterval,
     const Downloader::Headers& requestHeaders,
-    Downloader::ItemProgressHandler progressHandler,
+    AnyProgressHandler progressHandler,
     QObject* context,
     Downloader::Completion completion)
 {
-    return start(list,
-        expectsPreciseProgress,
-        cachePolicy,
-        timeoutInterval,
-        requestHeaders,
-        context,
-        std::move(completion),
-        std::move(progressHandler));
-}
-
-QPointer<Downloader> download(const Items& list,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    Downloader::TotalProgressHandler progressHandler,
-    QObject* context,
-    Downloader::Completion completion)
-{
-    return start(list,
-        expectsPreciseProgress,
-        cachePolicy,
-        timeoutInterval,
-        requestHeaders,
-        context,
-        std::move(completion),
-        std::move(progressHandler));
-}
-
-QPointer<Downloader> download(const Items& list,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    Downloader::RateHandler progressHandler,
-    QObject* context,
-    Downloader::Completion completion)
-{
-    return start(list,
-        expectsPreciseProgress,
-        cachePolicy,
-        timeoutInterval,
-        requestHeaders,
-        context,
-        std::move(completion),
-        std::move(progressHandler));
-}
-
-QPointer<Downloader> download(const Sources& list,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    Downloader::ProgressHandler progressHandler,
-    QObject* context,
-    Downloader::Completion completion)
-{
-    return start(list,
-        expectsPreciseProgress,
-        cachePolicy,
-        timeoutInterval,
-        requestHeaders,
-        context,
-        std::move(completion),
-        std::move(progressHandler));
-}
-
-QPointer<Downloader> download(const Sources& list,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    Downloader::ItemProgressHandler progressHandler,
-    QObject* context,
-    Downloader::Completion completion)
-{
-    return start(list,
-        expectsPreciseProgress,
-        cachePolicy,
-        timeoutInterval,
-        requestHeaders,
-        context,
-        std::move(completion),
-        std::move(progressHandler));
-}
-
-QPointer<Downloader> download(const Sources& list,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    Downloader::TotalProgressHandler progressHandler,
-    QObject* context,
-    Downloader::Completion completion)
-{
-    return start(list,
-        expectsPreciseProgress,
-        cachePolicy,
-        timeoutInterval,
-        requestHeaders,
-        context,
-        std::move(completion),
-        std::move(progressHandler));
-}
-
-QPointer<Downloader> download(const Sources& list,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    Downloader::RateHandler progressHandler,
-    QObject* context,
-    Downloader::Completion completion)
-{
-    return start(list,
+    return start(sources,
         expectsPreciseProgress,
         cachePolicy,
         timeoutInterval,

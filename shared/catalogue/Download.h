@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <variant>
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -31,45 +33,20 @@ QPointer<Downloader> download(const QList<Downloader::Source>& sources,
     QObject* context,
     Downloader::Completion completion);
 
-QPointer<Downloader> download(const QList<Downloader::Item>& items,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    Downloader::ProgressHandler progressHandler,
-    QObject* context,
-    Downloader::Completion completion);
-QPointer<Downloader> download(const QList<Downloader::Item>& items,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    Downloader::ItemProgressHandler progressHandler,
-    QObject* context,
-    Downloader::Completion completion);
-QPointer<Downloader> download(const QList<Downloader::Item>& items,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    Downloader::TotalProgressHandler progressHandler,
-    QObject* context,
-    Downloader::Completion completion);
-QPointer<Downloader> download(const QList<Downloader::Item>& items,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    Downloader::RateHandler progressHandler,
-    QObject* context,
-    Downloader::Completion completion);
+// One progress handler of any of the four kinds; a lambda becomes the kind
+// whose parameters it takes, and is registered with the matching
+// registration.
+using AnyProgressHandler = std::variant<Downloader::ProgressHandler,
+    Downloader::ItemProgressHandler,
+    Downloader::TotalProgressHandler,
+    Downloader::RateHandler>;
 
-QPointer<Downloader> download(const QList<Downloader::Source>& sources,
+QPointer<Downloader> download(const QList<Downloader::Item>& items,
     bool expectsPreciseProgress,
     Downloader::CachePolicy cachePolicy,
     double timeoutInterval,
     const Downloader::Headers& requestHeaders,
-    Downloader::ProgressHandler progressHandler,
+    AnyProgressHandler progressHandler,
     QObject* context,
     Downloader::Completion completion);
 QPointer<Downloader> download(const QList<Downloader::Source>& sources,
@@ -77,22 +54,6 @@ QPointer<Downloader> download(const QList<Downloader::Source>& sources,
     Downloader::CachePolicy cachePolicy,
     double timeoutInterval,
     const Downloader::Headers& requestHeaders,
-    Downloader::ItemProgressHandler progressHandler,
-    QObject* context,
-    Downloader::Completion completion);
-QPointer<Downloader> download(const QList<Downloader::Source>& sources,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    Downloader::TotalProgressHandler progressHandler,
-    QObject* context,
-    Downloader::Completion completion);
-QPointer<Downloader> download(const QList<Downloader::Source>& sources,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    Downloader::RateHandler progressHandler,
+    AnyProgressHandler progressHandler,
     QObject* context,
     Downloader::Completion completion);

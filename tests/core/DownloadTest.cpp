@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <variant>
 
 #include <QFileInfo>
 
@@ -13,6 +15,19 @@ using CachePolicy = Downloader::CachePolicy;
 class DownloadTest : public DownloadServerTest
 {
 };
+
+// A handler lambda becomes the kind of handler whose parameters it takes.
+TEST(DownloadHandlerKinds, LambdasPickTheirKind)
+{
+    const AnyProgressHandler whole = [](const Downloader::Progress&) {};
+    const AnyProgressHandler perItem = [](qint64, std::optional<qint64>, int, qint64, std::optional<qint64>) {};
+    const AnyProgressHandler total = [](qint64, std::optional<qint64>) {};
+    const AnyProgressHandler rate = [](float) {};
+    EXPECT_TRUE(std::holds_alternative<Downloader::ProgressHandler>(whole));
+    EXPECT_TRUE(std::holds_alternative<Downloader::ItemProgressHandler>(perItem));
+    EXPECT_TRUE(std::holds_alternative<Downloader::TotalProgressHandler>(total));
+    EXPECT_TRUE(std::holds_alternative<Downloader::RateHandler>(rate));
+}
 
 // The one-call forms fetch, report progress through the handler they are given
 // and end once; their downloader goes away by itself.
