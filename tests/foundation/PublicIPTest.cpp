@@ -63,16 +63,9 @@ protected:
         return outcome;
     }
 
-    int m_status = 200;
-    QByteArray m_body;
-    bool m_hang = false;
-    LocalHttpServer m_server { [this](const HttpRequest&) {
-        HttpResponse response;
-        response.status = m_status;
-        response.body = m_body;
-        response.hang = m_hang;
-        return response;
-    } };
+    // What the server answers to every request.
+    HttpResponse m_response;
+    LocalHttpServer m_server { [this](const HttpRequest&) { return m_response; } };
 };
 
 // Only an address is a result; the answer loses its spaces, tabs and line
@@ -104,8 +97,8 @@ TEST_F(PublicIPTest, Answers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_status = c.status;
-        m_body = c.body;
+        m_response.status = c.status;
+        m_response.body = c.body;
         const Outcome outcome = lookUp(m_server.baseUrl() + QStringLiteral("/ip"));
         EXPECT_EQ(outcome.address, c.address);
         EXPECT_EQ(outcome.kind, c.kind);
@@ -116,17 +109,17 @@ TEST_F(PublicIPTest, Answers)
 
 TEST_F(PublicIPTest, ErrorDescriptions)
 {
-    m_body = "";
+    m_response.body = "";
     EXPECT_EQ(lookUp(m_server.baseUrl()).description, QStringLiteral("No data response."));
-    m_body = "nope";
+    m_response.body = "nope";
     EXPECT_EQ(lookUp(m_server.baseUrl()).description, QStringLiteral("Data undecodeable."));
-    m_status = 500;
+    m_response.status = 500;
     EXPECT_EQ(lookUp(m_server.baseUrl()).description, QStringLiteral("The server answered with HTTP status 500."));
 }
 
 TEST_F(PublicIPTest, SilentServerTimesOut)
 {
-    m_hang = true;
+    m_response.hang = true;
     const Outcome outcome = lookUp(m_server.baseUrl(), std::chrono::milliseconds(200));
     EXPECT_FALSE(outcome.address);
     EXPECT_EQ(outcome.kind, CustomError::Kind::error);
@@ -159,7 +152,7 @@ TEST_F(PublicIPTest, OnlyWebAddressesAreAsked)
 
 TEST_F(PublicIPTest, AskedFromAWorkerAnsweredOnTheMainThread)
 {
-    m_body = "198.51.100.2";
+    m_response.body = "198.51.100.2";
     Outcome outcome;
     std::thread worker([&] { PublicIP::getPublicIP(m_server.baseUrl(), recordInto(outcome)); });
     worker.join();

@@ -90,16 +90,9 @@ protected:
         SettingsStore::standard().set(KelvoKeys::kelvoStartup, count);
     }
 
-    int m_status = 200;
-    QByteArray m_body = lookupAnswer("1.3.0");
-    bool m_hang = false;
-    LocalHttpServer m_server { [this](const HttpRequest&) {
-        HttpResponse response;
-        response.status = m_status;
-        response.body = m_body;
-        response.hang = m_hang;
-        return response;
-    } };
+    // What the server answers to every request.
+    HttpResponse m_response { 200, {}, lookupAnswer("1.3.0") };
+    LocalHttpServer m_server { [this](const HttpRequest&) { return m_response; } };
 };
 
 // The lookup asks for the bundle identifier and compares numerically; every
@@ -146,8 +139,8 @@ TEST_F(StoreVersionCheckTest, LookupAnswers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setInstalledVersion(QString::fromLatin1(c.installed));
-        m_status = c.status;
-        m_body = c.body;
+        m_response.status = c.status;
+        m_response.body = c.body;
         Outcome outcome;
         const auto task = KelvoApp::isUpdateAvailable(recordInto(outcome));
         ASSERT_TRUE(task);
@@ -164,7 +157,7 @@ TEST_F(StoreVersionCheckTest, LookupAnswers)
 // An HTML page with a success status is not an answer: the parser's error.
 TEST_F(StoreVersionCheckTest, HtmlPageIsAParseError)
 {
-    m_body = "<!DOCTYPE html><html><body>Service unavailable</body></html>";
+    m_response.body = "<!DOCTYPE html><html><body>Service unavailable</body></html>";
     Outcome outcome;
     KelvoApp::isUpdateAvailable(recordInto(outcome));
     ASSERT_TRUE(waitUntil([&outcome] { return outcome.done; }));
@@ -175,7 +168,7 @@ TEST_F(StoreVersionCheckTest, HtmlPageIsAParseError)
 
 TEST_F(StoreVersionCheckTest, SilentServerTimesOut)
 {
-    m_hang = true;
+    m_response.hang = true;
     Outcome outcome;
     KelvoApp::isUpdateAvailable(recordInto(outcome), std::chrono::milliseconds(200));
     ASSERT_TRUE(waitUntil([&outcome] { return outcome.done; }));
@@ -185,7 +178,7 @@ TEST_F(StoreVersionCheckTest, SilentServerTimesOut)
 
 TEST_F(StoreVersionCheckTest, CancelledLookupReportsOnce)
 {
-    m_hang = true;
+    m_response.hang = true;
     int calls = 0;
     std::exception_ptr error;
     const auto task = KelvoApp::isUpdateAvailable([&](std::optional<bool>, std::exception_ptr e) {
@@ -237,7 +230,7 @@ TEST_F(StoreVersionCheckTest, MissingBundleInfoOrEndpointFailsBeforeAnyRequest)
 // The check runs when the start counter is a multiple of 7, and only then.
 TEST_F(StoreVersionCheckTest, CheckRunsOnEverySeventhStart)
 {
-    m_body = lookupAnswer("1.0");
+    m_response.body = lookupAnswer("1.0");
     std::map<int, int> completions;
     for (const int count : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 14 }) {
         registerWithCount(count);
@@ -313,8 +306,8 @@ TEST_F(StoreVersionCheckTest, NoNewerVersionOrAFailureShowsNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_status = c.status;
-        m_body = c.body;
+        m_response.status = c.status;
+        m_response.body = c.body;
         registerWithCount(14);
         Outcome outcome;
         KelvoApp::checkStoreIsHasNewVersion(recordInto(outcome));
