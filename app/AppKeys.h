@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "foundation/SettingsKey.h"
+#include "foundation/system/SettingsKey.h"
 
 // The main program's own settings, beside the shared ones of Keys; the
 // file-manager action never reads or writes them.

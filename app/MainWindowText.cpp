@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowText.h"
 
-#include "catalogue/AppText.h"
+#include "settings/AppText.h"
 
 #define LUMVANE_MAIN_WINDOW_TEXT_DEFINE(name)                                         \
     const QString& MainWindowText::name()                                             \

@@ -2,11 +2,11 @@
 #include <QApplication>
 #include <QMainWindow>
 
-#include "catalogue/InterfaceLanguage.h"
+#include "settings/InterfaceLanguage.h"
 #include "catalogue/MDBHelper.h"
-#include "catalogue/ProgramIdentity.h"
+#include "settings/ProgramIdentity.h"
 #include "interface/FileDialogPanelPresenter.h"
-#include "foundation/KelvoApp.h"
+#include "foundation/identity/KelvoApp.h"
 #include "interface/MessageBoxAlertPresenter.h"
 
 int main(int argc, char* argv[])

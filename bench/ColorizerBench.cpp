@@ -18,8 +18,8 @@
 
 #include "BenchSupport.h"
 #include "catalogue/MAppGroup.h"
-#include "catalogue/ModelCompiler.h"
-#include "foundation/Image.h"
+#include "inference/ModelCompiler.h"
+#include "foundation/image/Image.h"
 #include "pipeline/ImageColorizer.h"
 #include "pipeline/ImageLab.h"
 

@@ -25,12 +25,12 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
-#include "catalogue/CompiledModel.h"
-#include "catalogue/ModelCompiler.h"
-#include "catalogue/OneDnnEngine.h"
-#include "catalogue/OpenCvEngine.h"
-#include "catalogue/ZipKit.h"
-#include "foundation/Bundle.h"
+#include "inference/CompiledModel.h"
+#include "inference/ModelCompiler.h"
+#include "inference/OneDnnEngine.h"
+#include "inference/OpenCvEngine.h"
+#include "download/ZipKit.h"
+#include "foundation/text/Bundle.h"
 
 namespace
 {

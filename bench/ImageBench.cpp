@@ -7,9 +7,9 @@
 #include <opencv2/core.hpp>
 
 #include "BenchSupport.h"
-#include "foundation/AVIFCoder.h"
-#include "foundation/Image.h"
-#include "foundation/WebPWriter.h"
+#include "foundation/image/AVIFCoder.h"
+#include "foundation/image/Image.h"
+#include "foundation/image/WebPWriter.h"
 
 namespace
 {

@@ -16,10 +16,10 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
-#include "catalogue/InferenceEngine.h"
-#include "catalogue/ModelCompiler.h"
-#include "catalogue/ZipKit.h"
-#include "foundation/Bundle.h"
+#include "inference/InferenceEngine.h"
+#include "inference/ModelCompiler.h"
+#include "download/ZipKit.h"
+#include "foundation/text/Bundle.h"
 
 namespace
 {

@@ -19,14 +19,14 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
-#include "catalogue/InferenceEngine.h"
+#include "inference/InferenceEngine.h"
 #include "catalogue/MAppGroup.h"
-#include "catalogue/ModelCompiler.h"
-#include "catalogue/ProgramIdentity.h"
+#include "inference/ModelCompiler.h"
+#include "settings/ProgramIdentity.h"
 #include "catalogue/RModel.h"
-#include "catalogue/ZipKit.h"
-#include "foundation/Bundle.h"
-#include "foundation/Image.h"
+#include "download/ZipKit.h"
+#include "foundation/text/Bundle.h"
+#include "foundation/image/Image.h"
 #include "pipeline/AIKit.h"
 #include "pipeline/ImgTaskVM.h"
 

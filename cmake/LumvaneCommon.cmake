@@ -28,3 +28,14 @@ function(lumvane_stage_resource_dir target source_dir dest_name)
         COMMAND ${CMAKE_COMMAND} -E copy_directory ${source_dir} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dest_name}
         COMMENT "Staging ${dest_name}")
 endfunction()
+
+# Gives target an include root of its own that holds only its folder, so
+# "<name>/Header.h" finds the part's headers and no sibling's: a part cannot
+# include a part above it, since that one's root is not on its path. The
+# root is a folder in the build tree with one link, <name>, to folder.
+function(lumvane_include_root target scope name folder)
+    set(root ${CMAKE_BINARY_DIR}/include-roots/${name})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${folder} ${root}/${name} SYMBOLIC)
+    target_include_directories(${target} ${scope} ${root})
+endfunction()

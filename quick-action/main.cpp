@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "catalogue/InterfaceLanguage.h"
+#include "settings/InterfaceLanguage.h"
 #include "catalogue/MDBHelper.h"
-#include "catalogue/ProgramIdentity.h"
-#include "foundation/KelvoApp.h"
+#include "settings/ProgramIdentity.h"
+#include "foundation/identity/KelvoApp.h"
 #include "interface/FileDialogPanelPresenter.h"
 #include "interface/MessageBoxAlertPresenter.h"
 #include "pipeline/GlobalViewModel.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "foundation/FilePanelPresenter.h"
+#include "foundation/system/FilePanelPresenter.h"
 
 // Shows the library's panels as file dialogs: open panels application-modal,
 // save panels as non-blocking dialogs. A panel for files and folders at once

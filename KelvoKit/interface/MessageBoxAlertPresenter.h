@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "foundation/AlertPresenter.h"
+#include "foundation/system/AlertPresenter.h"
 
 // Shows the library's alerts as message boxes: modal ones application-wide,
 // sheets as window-modal boxes on their window.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "foundation/Url.h"
+#include "foundation/url/Url.h"
 
 // Where the database lives. The database service installs one default
 // configuration at its creation; every handle of the program is then opened

@@ -14,11 +14,11 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include "catalogue/LogMan.h"
+#include "reporting/LogMan.h"
 #include "catalogue/DatabaseConfiguration.h"
 #include "catalogue/SqliteError.h"
 #include "catalogue/SqliteTransaction.h"
-#include "foundation/AppError.h"
+#include "foundation/system/AppError.h"
 
 namespace
 {

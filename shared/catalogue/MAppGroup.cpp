@@ -3,8 +3,8 @@
 
 #include <QDir>
 
-#include "foundation/KelvoApp.h"
-#include "foundation/XdgDirs.h"
+#include "foundation/identity/KelvoApp.h"
+#include "foundation/files/XdgDirs.h"
 
 QString MAppGroup::groupIdentifier()
 {

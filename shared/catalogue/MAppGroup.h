@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "foundation/Url.h"
+#include "foundation/url/Url.h"
 
 // The folder both programs share: the database and the models folder.
 // It is $XDG_DATA_HOME/Lumvane/Group Containers/<groupIdentifier>/, created

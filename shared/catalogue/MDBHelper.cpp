@@ -6,14 +6,14 @@
 
 #include "catalogue/DatabaseConfiguration.h"
 #include "catalogue/DatabaseFile.h"
-#include "catalogue/LogMan.h"
+#include "reporting/LogMan.h"
 #include "catalogue/MAppGroup.h"
 #include "catalogue/ROutputFolder.h"
 #include "catalogue/ShippedModel.h"
 #include "catalogue/SqliteTransaction.h"
-#include "foundation/BookmarkManager.h"
-#include "foundation/Bundle.h"
-#include "foundation/ErrorText.h"
+#include "foundation/url/BookmarkManager.h"
+#include "foundation/text/Bundle.h"
+#include "foundation/system/ErrorText.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include "catalogue/RModel.h"
 #include "catalogue/SqliteConnection.h"
-#include "foundation/Url.h"
+#include "foundation/url/Url.h"
 
 // The database service of both programs: the model catalogue and the
 // remembered output folders in the shared container.

@@ -4,9 +4,9 @@
 #include <QUrl>
 
 #include "catalogue/MAppGroup.h"
-#include "catalogue/ModelHostKeys.h"
+#include "download/ModelHostKeys.h"
 #include "catalogue/SqliteConnection.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/system/SettingsStore.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <QtGlobal>
 
 #include "catalogue/ModelState.h"
-#include "foundation/Url.h"
+#include "foundation/url/Url.h"
 
 class SqliteConnection;
 

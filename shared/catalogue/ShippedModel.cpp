@@ -3,12 +3,12 @@
 
 #include <QFileInfo>
 
-#include "catalogue/DeleteFileIfExists.h"
-#include "catalogue/ModelCompiler.h"
-#include "catalogue/ModelLog.h"
-#include "catalogue/ZipKit.h"
-#include "foundation/AppError.h"
-#include "foundation/Bundle.h"
+#include "foundation/files/DeleteFileIfExists.h"
+#include "inference/ModelCompiler.h"
+#include "inference/ModelLog.h"
+#include "download/ZipKit.h"
+#include "foundation/system/AppError.h"
+#include "foundation/text/Bundle.h"
 
 namespace ShippedModel
 {

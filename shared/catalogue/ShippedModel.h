@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "catalogue/ModelOutcome.h"
+#include "inference/ModelOutcome.h"
 
 class Bundle;
 

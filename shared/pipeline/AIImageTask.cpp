@@ -7,14 +7,14 @@
 
 #include <QFileInfo>
 
-#include "catalogue/AppText.h"
-#include "catalogue/LogMan.h"
+#include "settings/AppText.h"
+#include "reporting/LogMan.h"
 #include "catalogue/MAppGroup.h"
-#include "foundation/ErrorText.h"
-#include "foundation/Image.h"
-#include "foundation/MainQueue.h"
-#include "foundation/StringError.h"
-#include "foundation/UIDKit.h"
+#include "foundation/system/ErrorText.h"
+#include "foundation/image/Image.h"
+#include "foundation/system/MainQueue.h"
+#include "foundation/system/StringError.h"
+#include "foundation/identity/UIDKit.h"
 #include "pipeline/AIKit.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskVM.h"

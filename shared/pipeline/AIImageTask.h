@@ -6,9 +6,9 @@
 #include <QString>
 
 #include "catalogue/RModel.h"
-#include "foundation/Url.h"
+#include "foundation/url/Url.h"
 #include "pipeline/ActionTaskState.h"
-#include "pipeline/EnlargeOption.h"
+#include "settings/EnlargeOption.h"
 
 class ImgTaskVM;
 class TaskViewModel;

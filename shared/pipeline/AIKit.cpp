@@ -7,13 +7,13 @@
 #include <cmath>
 #include <new>
 
-#include "catalogue/Keys.h"
-#include "catalogue/ModelCompiler.h"
+#include "settings/Keys.h"
+#include "inference/ModelCompiler.h"
 #include "catalogue/RModel.h"
-#include "foundation/MainQueue.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/StringError.h"
-#include "foundation/Url.h"
+#include "foundation/system/MainQueue.h"
+#include "foundation/system/SettingsStore.h"
+#include "foundation/system/StringError.h"
+#include "foundation/url/Url.h"
 #include "pipeline/ImageColorizer.h"
 #include "pipeline/ImgTaskVM.h"
 

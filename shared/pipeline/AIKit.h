@@ -6,9 +6,9 @@
 
 #include <QString>
 
-#include "catalogue/ModelOutcome.h"
-#include "foundation/Image.h"
-#include "pipeline/EnlargeOption.h"
+#include "inference/ModelOutcome.h"
+#include "foundation/image/Image.h"
+#include "settings/EnlargeOption.h"
 
 class ImgTaskVM;
 class InferenceEngine;

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "foundation/Resampling.h"
+#include "foundation/image/Resampling.h"
 
 namespace
 {

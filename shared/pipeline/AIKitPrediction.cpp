@@ -7,14 +7,14 @@
 
 #include <QFileInfo>
 
-#include "catalogue/AppText.h"
-#include "catalogue/InferenceEngine.h"
-#include "catalogue/Keys.h"
-#include "catalogue/LogMan.h"
+#include "settings/AppText.h"
+#include "inference/InferenceEngine.h"
+#include "settings/Keys.h"
+#include "reporting/LogMan.h"
 #include "catalogue/MAppGroup.h"
 #include "catalogue/RModel.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/StringError.h"
+#include "foundation/system/SettingsStore.h"
+#include "foundation/system/StringError.h"
 #include "pipeline/VisionRequest.h"
 
 namespace

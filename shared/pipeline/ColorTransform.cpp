@@ -3,7 +3,7 @@
 
 #include <lcms2.h>
 
-#include "foundation/AppError.h"
+#include "foundation/system/AppError.h"
 #include "pipeline/IccProfile.h"
 
 namespace

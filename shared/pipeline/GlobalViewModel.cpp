@@ -8,11 +8,11 @@
 #include <QKeyEvent>
 #include <QWindow>
 
-#include "catalogue/Keys.h"
-#include "catalogue/LogMan.h"
+#include "settings/Keys.h"
+#include "reporting/LogMan.h"
 #include "catalogue/MDBHelper.h"
-#include "foundation/MainQueue.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/system/MainQueue.h"
+#include "foundation/system/SettingsStore.h"
 #include "pipeline/ExtensionContext.h"
 #include "pipeline/KeyDownMonitor.h"
 #include "pipeline/PreferencesWindowCheck.h"

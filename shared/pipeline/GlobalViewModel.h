@@ -14,14 +14,14 @@
 #include <QString>
 
 #include "catalogue/RModel.h"
-#include "foundation/Url.h"
+#include "foundation/url/Url.h"
 #include "pipeline/ActionTaskState.h"
-#include "pipeline/CartoonStyle.h"
-#include "pipeline/EnlargeOption.h"
+#include "settings/CartoonStyle.h"
+#include "settings/EnlargeOption.h"
 #include "pipeline/ImgTaskVM.h"
 #include "pipeline/ItemProvider.h"
 #include "pipeline/QAState.h"
-#include "pipeline/SketchPenStyle.h"
+#include "settings/SketchPenStyle.h"
 #include "pipeline/TaskViewModel.h"
 #include "pipeline/XStateQuickAction.h"
 

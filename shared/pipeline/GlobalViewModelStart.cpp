@@ -4,17 +4,17 @@
 
 #include <cmath>
 
-#include "catalogue/AppText.h"
-#include "catalogue/Keys.h"
+#include "settings/AppText.h"
+#include "settings/Keys.h"
 #include "catalogue/MDBHelper.h"
-#include "catalogue/MErr.h"
-#include "foundation/ErrorText.h"
-#include "foundation/MSysKit.h"
-#include "foundation/MacOSKit.h"
-#include "foundation/MainQueue.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/StringError.h"
-#include "foundation/UrlSandbox.h"
+#include "reporting/MErr.h"
+#include "foundation/system/ErrorText.h"
+#include "foundation/system/MSysKit.h"
+#include "foundation/system/MacOSKit.h"
+#include "foundation/system/MainQueue.h"
+#include "foundation/system/SettingsStore.h"
+#include "foundation/system/StringError.h"
+#include "foundation/url/UrlSandbox.h"
 #include "pipeline/AIImageTask.h"
 
 namespace

@@ -9,12 +9,12 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include "catalogue/AppText.h"
+#include "settings/AppText.h"
 #include "catalogue/MDBHelper.h"
 #include "catalogue/SqliteTransaction.h"
-#include "foundation/FilePanelPresenter.h"
-#include "foundation/MacOSKit.h"
-#include "foundation/UrlOpening.h"
+#include "foundation/system/FilePanelPresenter.h"
+#include "foundation/system/MacOSKit.h"
+#include "foundation/url/UrlOpening.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-#include "foundation/AppError.h"
+#include "foundation/system/AppError.h"
 
 void IccProfile::Closer::operator()(void* handle) const { cmsCloseProfile(handle); }
 

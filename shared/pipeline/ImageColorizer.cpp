@@ -13,13 +13,13 @@
 #include <QSize>
 #include <QSizeF>
 
-#include "catalogue/InferenceEngine.h"
+#include "inference/InferenceEngine.h"
 #include "catalogue/MAppGroup.h"
-#include "catalogue/Tensor.h"
-#include "foundation/AppError.h"
-#include "foundation/DiagnosticPrint.h"
-#include "foundation/ImageIO.h"
-#include "foundation/Resampling.h"
+#include "inference/Tensor.h"
+#include "foundation/system/AppError.h"
+#include "foundation/system/DiagnosticPrint.h"
+#include "foundation/image/ImageIO.h"
+#include "foundation/image/Resampling.h"
 #include "pipeline/ColorizerError.h"
 #include "pipeline/ImageLab.h"
 #include "pipeline/colorizerA.h"

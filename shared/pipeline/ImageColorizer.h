@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "foundation/Image.h"
+#include "foundation/image/Image.h"
 
 // Colourises a photograph with the model "colorizerA", working in CIE Lab:
 // the model sees only the lightness of a 256 x 256 copy of the image and

@@ -7,8 +7,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "foundation/AppError.h"
-#include "foundation/Bundle.h"
+#include "foundation/system/AppError.h"
+#include "foundation/text/Bundle.h"
 #include "pipeline/ColorTransform.h"
 #include "pipeline/IccProfile.h"
 

@@ -5,7 +5,7 @@
 
 #include <QSize>
 
-#include "foundation/Image.h"
+#include "foundation/image/Image.h"
 #include "pipeline/Lab.h"
 #include "pipeline/LabChannels.h"
 #include "pipeline/Rgb.h"

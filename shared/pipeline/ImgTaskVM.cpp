@@ -3,12 +3,12 @@
 
 #include <QSize>
 
-#include "foundation/BookmarkManager.h"
-#include "foundation/MainQueue.h"
-#include "foundation/UIDKit.h"
-#include "foundation/UrlImage.h"
-#include "foundation/UrlOpening.h"
-#include "foundation/UrlSandbox.h"
+#include "foundation/url/BookmarkManager.h"
+#include "foundation/system/MainQueue.h"
+#include "foundation/identity/UIDKit.h"
+#include "foundation/url/UrlImage.h"
+#include "foundation/url/UrlOpening.h"
+#include "foundation/url/UrlSandbox.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/MainThreadDeleter.h"
 

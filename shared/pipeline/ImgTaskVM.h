@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QString>
 
-#include "foundation/Url.h"
+#include "foundation/url/Url.h"
 #include "pipeline/ImgProcessState.h"
 
 // One image row of a task: the source file, the file the next step reads, the

@@ -3,9 +3,9 @@
 
 #include <QThreadPool>
 
-#include "foundation/AppError.h"
-#include "foundation/ImageIO.h"
-#include "foundation/LoadProgress.h"
+#include "foundation/system/AppError.h"
+#include "foundation/image/ImageIO.h"
+#include "foundation/system/LoadProgress.h"
 
 const QString ItemProvider::imageTypeIdentifier = QStringLiteral("public.image");
 const QString ItemProvider::dataTypeIdentifier = QStringLiteral("public.data");

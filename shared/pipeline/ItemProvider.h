@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "foundation/Url.h"
+#include "foundation/url/Url.h"
 
 class LoadProgress;
 

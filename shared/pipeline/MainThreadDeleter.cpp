@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QObject>
 
-#include "foundation/MainQueue.h"
+#include "foundation/system/MainQueue.h"
 
 void MainThreadDeleter::operator()(QObject* object) const
 {

@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "catalogue/FilePlacement.h"
-#include "catalogue/LogMan.h"
-#include "foundation/UIDKit.h"
-#include "foundation/UrlNaming.h"
+#include "foundation/files/FilePlacement.h"
+#include "reporting/LogMan.h"
+#include "foundation/identity/UIDKit.h"
+#include "foundation/url/UrlNaming.h"
 #include "pipeline/ItemProvider.h"
 
 namespace

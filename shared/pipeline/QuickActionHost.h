@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QStringList>
 
-#include "foundation/Url.h"
+#include "foundation/url/Url.h"
 #include "pipeline/ExtensionContext.h"
 
 class ItemProvider;

@@ -10,20 +10,20 @@
 
 #include <QFile>
 
-#include "catalogue/AppText.h"
-#include "catalogue/FilePlacement.h"
-#include "catalogue/LogMan.h"
-#include "foundation/AVIFCoder.h"
-#include "foundation/Image.h"
-#include "foundation/ImageError.h"
-#include "foundation/ImageIO.h"
-#include "foundation/StringError.h"
-#include "foundation/UIDKit.h"
-#include "foundation/Url.h"
-#include "foundation/UrlFacts.h"
-#include "foundation/UrlImage.h"
-#include "foundation/UrlNaming.h"
-#include "foundation/WebPWriter.h"
+#include "settings/AppText.h"
+#include "foundation/files/FilePlacement.h"
+#include "reporting/LogMan.h"
+#include "foundation/image/AVIFCoder.h"
+#include "foundation/image/Image.h"
+#include "foundation/image/ImageError.h"
+#include "foundation/image/ImageIO.h"
+#include "foundation/system/StringError.h"
+#include "foundation/identity/UIDKit.h"
+#include "foundation/url/Url.h"
+#include "foundation/url/UrlFacts.h"
+#include "foundation/url/UrlImage.h"
+#include "foundation/url/UrlNaming.h"
+#include "foundation/image/WebPWriter.h"
 
 namespace
 {

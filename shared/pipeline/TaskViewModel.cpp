@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pipeline/TaskViewModel.h"
 
-#include "foundation/MainQueue.h"
+#include "foundation/system/MainQueue.h"
 #include "pipeline/ImgTaskVM.h"
 #include "pipeline/MainThreadDeleter.h"
 

@@ -8,9 +8,9 @@
 #include <QObject>
 
 #include "catalogue/RModel.h"
-#include "foundation/Url.h"
+#include "foundation/url/Url.h"
 #include "pipeline/ActionTaskState.h"
-#include "pipeline/EnlargeOption.h"
+#include "settings/EnlargeOption.h"
 
 class ImgTaskVM;
 

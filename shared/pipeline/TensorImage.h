@@ -5,7 +5,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "catalogue/Tensor.h"
+#include "inference/Tensor.h"
 
 // The range of a model output's values that maps onto 0..255: 0..1 for image
 // outputs, -1..1 for the pencil models' raw arrays.

@@ -5,10 +5,10 @@
 #include <new>
 #include <vector>
 
-#include "catalogue/InferenceEngine.h"
-#include "foundation/AppError.h"
-#include "foundation/ImageIO.h"
-#include "foundation/StringError.h"
+#include "inference/InferenceEngine.h"
+#include "foundation/system/AppError.h"
+#include "foundation/image/ImageIO.h"
+#include "foundation/system/StringError.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "catalogue/InferenceEngine.h"
-#include "foundation/Resampling.h"
+#include "inference/InferenceEngine.h"
+#include "foundation/image/Resampling.h"
 #include "pipeline/TiledInference.h"
 
 namespace

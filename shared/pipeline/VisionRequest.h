@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "foundation/Image.h"
+#include "foundation/image/Image.h"
 #include "pipeline/TensorImage.h"
 
 class InferenceEngine;

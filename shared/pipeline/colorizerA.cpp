@@ -4,7 +4,7 @@
 #include <map>
 #include <utility>
 
-#include "catalogue/InferenceEngine.h"
+#include "inference/InferenceEngine.h"
 
 colorizerA::colorizerA(std::unique_ptr<InferenceEngine> model)
     : m_model(std::move(model))

@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "catalogue/Tensor.h"
+#include "inference/Tensor.h"
 
 // The colouriser model's input features: the lightness array [1, 1, 256,
 // 256] under the name "input".

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "catalogue/Tensor.h"
+#include "inference/Tensor.h"
 
 // The colouriser model's output features: whatever the model gave, by name
 // (the colours are "var_518", [1, 2, 256, 256], a then b).

@@ -12,13 +12,13 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "catalogue/AppText.h"
-#include "catalogue/Keys.h"
+#include "settings/AppText.h"
+#include "settings/Keys.h"
 #include "catalogue/MAppGroup.h"
 #include "catalogue/RModel.h"
-#include "foundation/Image.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/StringError.h"
+#include "foundation/image/Image.h"
+#include "foundation/system/SettingsStore.h"
+#include "foundation/system/StringError.h"
 #include "pipeline/AIImageTask.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskVM.h"

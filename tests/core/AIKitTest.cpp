@@ -8,12 +8,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "catalogue/AppText.h"
-#include "catalogue/Keys.h"
+#include "settings/AppText.h"
+#include "settings/Keys.h"
 #include "catalogue/MAppGroup.h"
 #include "catalogue/RModel.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/StringError.h"
+#include "foundation/system/SettingsStore.h"
+#include "foundation/system/StringError.h"
 #include "pipeline/AIKit.h"
 #include "pipeline/ImgTaskVM.h"
 #include "support/ImageCompare.h"

@@ -6,11 +6,11 @@
 #include <QLibraryInfo>
 
 #include "app/MainWindowTextKeys.h"
-#include "catalogue/AppText.h"
-#include "catalogue/InterfaceLanguage.h"
-#include "foundation/Bundle.h"
-#include "foundation/SettingsStore.h"
-#include "pipeline/SketchPenStyle.h"
+#include "settings/AppText.h"
+#include "settings/InterfaceLanguage.h"
+#include "foundation/text/Bundle.h"
+#include "foundation/system/SettingsStore.h"
+#include "settings/SketchPenStyle.h"
 #include "support/SandboxTest.h"
 
 namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "foundation/Image.h"
+#include "foundation/image/Image.h"
 #include "pipeline/AIKit.h"
 #include "support/ImageCompare.h"
 

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "catalogue/DeleteFileIfExists.h"
-#include "foundation/AppError.h"
+#include "foundation/files/DeleteFileIfExists.h"
+#include "foundation/system/AppError.h"
 #include "support/Sandbox.h"
 
 // Files, folder trees and links go; a link's target stays; nothing there is

@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-#include "catalogue/Download.h"
+#include "download/Download.h"
 #include "support/DownloadServerTest.h"
 
 using CachePolicy = Downloader::CachePolicy;

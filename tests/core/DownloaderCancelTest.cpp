@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-#include "catalogue/Downloader.h"
+#include "download/Downloader.h"
 #include "support/DownloadServerTest.h"
 
 using CachePolicy = Downloader::CachePolicy;

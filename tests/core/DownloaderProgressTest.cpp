@@ -3,7 +3,7 @@
 
 #include <QFileInfo>
 
-#include "catalogue/Downloader.h"
+#include "download/Downloader.h"
 #include "support/DownloadServerTest.h"
 #include "support/HeapUsage.h"
 

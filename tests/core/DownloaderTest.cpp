@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
-#include "catalogue/Downloader.h"
-#include "catalogue/DownloadingError.h"
-#include "catalogue/HttpDate.h"
+#include "download/Downloader.h"
+#include "download/DownloadingError.h"
+#include "download/HttpDate.h"
 #include "support/DownloadServerTest.h"
 
 using CachePolicy = Downloader::CachePolicy;

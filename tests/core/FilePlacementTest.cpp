@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include "catalogue/FilePlacement.h"
-#include "catalogue/HttpDate.h"
+#include "foundation/files/FilePlacement.h"
+#include "download/HttpDate.h"
 #include "support/SandboxTest.h"
 
 class FilePlacementTest : public SandboxTest

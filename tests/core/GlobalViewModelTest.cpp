@@ -7,10 +7,10 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
-#include "catalogue/Keys.h"
+#include "settings/Keys.h"
 #include "catalogue/MDBHelper.h"
 #include "catalogue/SqliteTransaction.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/system/SettingsStore.h"
 #include "pipeline/GlobalViewModel.h"
 #include "support/SandboxTest.h"
 

@@ -9,7 +9,7 @@
 #include <QDir>
 
 #include "catalogue/MAppGroup.h"
-#include "catalogue/ModelCompiler.h"
+#include "inference/ModelCompiler.h"
 #include "pipeline/ImageColorizer.h"
 #include "pipeline/ImageLab.h"
 #include "support/ImageCompare.h"

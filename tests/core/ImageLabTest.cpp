@@ -7,7 +7,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "foundation/AppError.h"
+#include "foundation/system/AppError.h"
 #include "pipeline/ColorTransform.h"
 #include "pipeline/ImageLab.h"
 #include "support/ImageCompare.h"

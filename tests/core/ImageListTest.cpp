@@ -10,11 +10,11 @@
 #include <QTest>
 #include <QWindow>
 
-#include "catalogue/AppText.h"
-#include "catalogue/LogMan.h"
+#include "settings/AppText.h"
+#include "reporting/LogMan.h"
 #include "catalogue/MAppGroup.h"
 #include "catalogue/MDBHelper.h"
-#include "foundation/UrlSandbox.h"
+#include "foundation/url/UrlSandbox.h"
 #include "pipeline/GlobalViewModel.h"
 #include "support/SandboxTest.h"
 

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "app/AppKeys.h"
-#include "catalogue/Keys.h"
-#include "catalogue/ProgramIdentity.h"
-#include "foundation/KelvoApp.h"
-#include "foundation/SettingsStore.h"
+#include "settings/Keys.h"
+#include "settings/ProgramIdentity.h"
+#include "foundation/identity/KelvoApp.h"
+#include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"
 
 namespace

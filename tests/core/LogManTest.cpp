@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "catalogue/LogMan.h"
-#include "foundation/KelvoApp.h"
+#include "reporting/LogMan.h"
+#include "foundation/identity/KelvoApp.h"
 #include "support/SandboxTest.h"
 
 namespace

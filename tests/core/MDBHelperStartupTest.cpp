@@ -8,7 +8,7 @@
 #include "catalogue/MAppGroup.h"
 #include "catalogue/MDBHelper.h"
 #include "catalogue/RModel.h"
-#include "foundation/Bundle.h"
+#include "foundation/text/Bundle.h"
 #include "support/SandboxTest.h"
 #include "support/TestModels.h"
 #include "support/ZipBuilder.h"

@@ -8,14 +8,14 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
-#include "catalogue/ErrorReportingClient.h"
-#include "catalogue/MErr.h"
-#include "catalogue/MTrack.h"
-#include "catalogue/ReportingKeys.h"
-#include "foundation/AppError.h"
-#include "foundation/KelvoApp.h"
-#include "foundation/MainQueue.h"
-#include "foundation/SettingsStore.h"
+#include "reporting/ErrorReportingClient.h"
+#include "reporting/MErr.h"
+#include "reporting/MTrack.h"
+#include "reporting/ReportingKeys.h"
+#include "foundation/system/AppError.h"
+#include "foundation/identity/KelvoApp.h"
+#include "foundation/system/MainQueue.h"
+#include "foundation/system/SettingsStore.h"
 #include "support/LocalHttpServer.h"
 #include "support/SandboxTest.h"
 

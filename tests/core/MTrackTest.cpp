@@ -8,11 +8,11 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
-#include "catalogue/AnalyticsClient.h"
-#include "catalogue/MTrack.h"
-#include "catalogue/ReportingKeys.h"
-#include "foundation/KelvoApp.h"
-#include "foundation/SettingsStore.h"
+#include "reporting/AnalyticsClient.h"
+#include "reporting/MTrack.h"
+#include "reporting/ReportingKeys.h"
+#include "foundation/identity/KelvoApp.h"
+#include "foundation/system/SettingsStore.h"
 #include "support/LocalHttpServer.h"
 #include "support/SandboxTest.h"
 

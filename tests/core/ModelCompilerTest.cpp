@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "catalogue/CompiledModel.h"
+#include "inference/CompiledModel.h"
 #include "pipeline/AIKit.h"
 #include "support/ReportCollector.h"
 #include "support/SandboxTest.h"

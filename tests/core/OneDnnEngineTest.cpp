@@ -7,14 +7,14 @@
 
 #include <QDir>
 
-#include "catalogue/CompiledModel.h"
-#include "catalogue/InferenceEngine.h"
-#include "catalogue/ModelCompiler.h"
-#include "catalogue/OneDnnEngine.h"
-#include "catalogue/OpenCvEngine.h"
-#include "catalogue/ZipKit.h"
-#include "foundation/AppError.h"
-#include "foundation/Bundle.h"
+#include "inference/CompiledModel.h"
+#include "inference/InferenceEngine.h"
+#include "inference/ModelCompiler.h"
+#include "inference/OneDnnEngine.h"
+#include "inference/OpenCvEngine.h"
+#include "download/ZipKit.h"
+#include "foundation/system/AppError.h"
+#include "foundation/text/Bundle.h"
 #include "support/PhotoImage.h"
 #include "support/SandboxTest.h"
 #include "support/TestModels.h"

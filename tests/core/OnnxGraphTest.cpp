@@ -5,8 +5,8 @@
 
 #include <QFile>
 
-#include "catalogue/OnnxGraph.h"
-#include "foundation/AppError.h"
+#include "inference/OnnxGraph.h"
+#include "foundation/system/AppError.h"
 #include "support/TestModels.h"
 
 namespace

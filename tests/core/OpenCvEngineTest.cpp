@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "catalogue/InferenceEngine.h"
-#include "catalogue/ModelCompiler.h"
-#include "foundation/AppError.h"
+#include "inference/InferenceEngine.h"
+#include "inference/ModelCompiler.h"
+#include "foundation/system/AppError.h"
 #include "support/Sandbox.h"
 #include "support/TestModels.h"
 

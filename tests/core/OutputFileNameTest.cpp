@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "catalogue/Keys.h"
+#include "settings/Keys.h"
 #include "catalogue/RModel.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/Url.h"
+#include "foundation/system/SettingsStore.h"
+#include "foundation/url/Url.h"
 #include "pipeline/AIKit.h"
 #include "support/SandboxTest.h"
 

@@ -12,15 +12,15 @@
 #include <QSet>
 #include <QSignalSpy>
 
-#include "catalogue/AppText.h"
-#include "catalogue/Keys.h"
+#include "settings/AppText.h"
+#include "settings/Keys.h"
 #include "catalogue/MAppGroup.h"
 #include "catalogue/MDBHelper.h"
-#include "foundation/Image.h"
-#include "foundation/KelvoApp.h"
-#include "foundation/LoadProgress.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/XdgDirs.h"
+#include "foundation/image/Image.h"
+#include "foundation/identity/KelvoApp.h"
+#include "foundation/system/LoadProgress.h"
+#include "foundation/system/SettingsStore.h"
+#include "foundation/files/XdgDirs.h"
 #include "pipeline/ExtensionContext.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ItemProvider.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "catalogue/ModelHostKeys.h"
+#include "download/ModelHostKeys.h"
 #include "catalogue/ModelState.h"
 #include "catalogue/RModel.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"
 
 TEST(ModelState, RawValues)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "catalogue/ReportSpool.h"
+#include "reporting/ReportSpool.h"
 #include "support/Sandbox.h"
 
 TEST(ReportSpool, KeepsTheNewestBodiesWithinItsLimitInOrder)

@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "catalogue/AppText.h"
-#include "foundation/Image.h"
-#include "foundation/StringError.h"
+#include "settings/AppText.h"
+#include "foundation/image/Image.h"
+#include "foundation/system/StringError.h"
 #include "pipeline/ResultWriter.h"
 #include "support/ImageCompare.h"
 #include "support/SandboxTest.h"

@@ -9,9 +9,9 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "catalogue/InferenceEngine.h"
+#include "inference/InferenceEngine.h"
 #include "catalogue/ShippedModel.h"
-#include "foundation/Bundle.h"
+#include "foundation/text/Bundle.h"
 #include "support/PhotoImage.h"
 #include "support/ReportCollector.h"
 #include "support/SandboxTest.h"

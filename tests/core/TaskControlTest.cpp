@@ -7,14 +7,14 @@
 #include <QFileInfo>
 #include <QImage>
 
-#include "catalogue/AppText.h"
-#include "catalogue/Keys.h"
+#include "settings/AppText.h"
+#include "settings/Keys.h"
 #include "catalogue/MDBHelper.h"
 #include "catalogue/SqliteTransaction.h"
-#include "foundation/MSysKit.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/UrlImage.h"
-#include "foundation/UrlSandbox.h"
+#include "foundation/system/MSysKit.h"
+#include "foundation/system/SettingsStore.h"
+#include "foundation/url/UrlImage.h"
+#include "foundation/url/UrlSandbox.h"
 #include "pipeline/AIImageTask.h"
 #include "pipeline/GlobalViewModel.h"
 #include "support/ImageCompare.h"

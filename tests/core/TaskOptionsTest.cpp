@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "catalogue/InterfaceLanguage.h"
-#include "catalogue/Keys.h"
-#include "foundation/SettingsStore.h"
+#include "settings/InterfaceLanguage.h"
+#include "settings/Keys.h"
+#include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"
 
 class TaskOptionsTest : public SandboxTest

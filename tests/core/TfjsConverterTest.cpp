@@ -6,10 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "catalogue/InferenceEngine.h"
-#include "catalogue/ModelCompiler.h"
-#include "catalogue/ZipKit.h"
-#include "foundation/Bundle.h"
+#include "inference/InferenceEngine.h"
+#include "inference/ModelCompiler.h"
+#include "download/ZipKit.h"
+#include "foundation/text/Bundle.h"
 #include "support/Sandbox.h"
 #include "support/TestModels.h"
 

@@ -4,9 +4,9 @@
 #include <map>
 #include <memory>
 
-#include "catalogue/InferenceEngine.h"
-#include "foundation/AppError.h"
-#include "foundation/StringError.h"
+#include "inference/InferenceEngine.h"
+#include "foundation/system/AppError.h"
+#include "foundation/system/StringError.h"
 #include "pipeline/TensorImage.h"
 #include "pipeline/TiledInference.h"
 #include "support/ImageCompare.h"

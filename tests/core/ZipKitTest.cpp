@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "catalogue/ZipKit.h"
-#include "foundation/AppError.h"
+#include "download/ZipKit.h"
+#include "foundation/system/AppError.h"
 #include "support/Sandbox.h"
 #include "support/ZipBuilder.h"
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
-#include "foundation/AVIFCoder.h"
-#include "foundation/Image.h"
-#include "foundation/ImageIO.h"
+#include "foundation/image/AVIFCoder.h"
+#include "foundation/image/Image.h"
+#include "foundation/image/ImageIO.h"
 #include "support/ImageCompare.h"
 
 namespace

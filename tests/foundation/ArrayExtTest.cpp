@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "foundation/ArrayExt.h"
-#include "foundation/SequenceExt.h"
+#include "foundation/system/ArrayExt.h"
+#include "foundation/system/SequenceExt.h"
 #include "support/SandboxTest.h"
 
 namespace

@@ -6,9 +6,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 
-#include "foundation/BookmarkManager.h"
-#include "foundation/KelvoApp.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/url/BookmarkManager.h"
+#include "foundation/identity/KelvoApp.h"
+#include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"
 
 class BookmarkManagerTest : public SandboxTest

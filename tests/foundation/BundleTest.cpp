@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "foundation/Bundle.h"
-#include "foundation/LibraryBundle.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/text/Bundle.h"
+#include "foundation/text/LibraryBundle.h"
+#include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"
 
 class BundleTest : public SandboxTest

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/CloudFileKit.h"
+#include "foundation/url/CloudFileKit.h"
 #include "support/SandboxTest.h"
 
 class CloudFileKitTest : public SandboxTest

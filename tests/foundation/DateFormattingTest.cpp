@@ -7,9 +7,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-#include "foundation/DateFormatting.h"
-#include "foundation/DateKit.h"
-#include "foundation/RelativeTimeText.h"
+#include "foundation/text/DateFormatting.h"
+#include "foundation/text/DateKit.h"
+#include "foundation/text/RelativeTimeText.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 
 #include <limits>
 
-#include "foundation/DefaultsExt.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/system/DefaultsExt.h"
+#include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"
 
 class DefaultsExtTest : public SandboxTest

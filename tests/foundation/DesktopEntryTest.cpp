@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/DesktopEntry.h"
+#include "foundation/files/DesktopEntry.h"
 #include "support/SandboxTest.h"
 
 class DesktopEntryTest : public SandboxTest

@@ -3,8 +3,8 @@
 
 #include <QRegularExpression>
 
-#include "foundation/Digests.h"
-#include "foundation/Url.h"
+#include "foundation/identity/Digests.h"
+#include "foundation/url/Url.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 
 #include <QThreadPool>
 
-#include "foundation/DispatchQueueExt.h"
-#include "foundation/MainQueue.h"
+#include "foundation/system/DispatchQueueExt.h"
+#include "foundation/system/MainQueue.h"
 #include "support/SandboxTest.h"
 
 using Clock = std::chrono::steady_clock;

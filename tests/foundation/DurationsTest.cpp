@@ -5,7 +5,7 @@
 
 #include <QLocale>
 
-#include "foundation/NumberDurations.h"
+#include "foundation/text/NumberDurations.h"
 
 namespace
 {

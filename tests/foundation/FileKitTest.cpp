@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "foundation/BookmarkManager.h"
-#include "foundation/FileKit.h"
-#include "foundation/KelvoKeys.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/url/BookmarkManager.h"
+#include "foundation/files/FileKit.h"
+#include "foundation/identity/KelvoKeys.h"
+#include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"
 
 class FileKitTest : public SandboxTest

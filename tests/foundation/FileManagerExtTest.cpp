@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "foundation/FileManagerExt.h"
+#include "foundation/files/FileManagerExt.h"
 #include "support/SandboxTest.h"
 
 class FileManagerExtTest : public SandboxTest

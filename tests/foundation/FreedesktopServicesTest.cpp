@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "foundation/FreedesktopNotifier.h"
-#include "foundation/FreedesktopScreenSleepInhibitor.h"
+#include "foundation/system/FreedesktopNotifier.h"
+#include "foundation/system/FreedesktopScreenSleepInhibitor.h"
 #include "support/SandboxTest.h"
 
 // The production services on a machine without a session bus: every request

@@ -7,7 +7,7 @@
 #include <QFontMetrics>
 #include <QStringList>
 
-#include "foundation/KelvoKit.h"
+#include "foundation/identity/KelvoKit.h"
 
 namespace
 {

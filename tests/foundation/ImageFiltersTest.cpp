@@ -7,9 +7,9 @@
 
 #include <QFile>
 
-#include "foundation/Image.h"
-#include "foundation/ImageExt.h"
-#include "foundation/ImageIO.h"
+#include "foundation/image/Image.h"
+#include "foundation/image/ImageExt.h"
+#include "foundation/image/ImageIO.h"
 #include "support/ImageCompare.h"
 #include "support/SandboxTest.h"
 

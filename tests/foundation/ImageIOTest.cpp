@@ -5,11 +5,11 @@
 #include <QDir>
 #include <QFile>
 
-#include "foundation/AVIFCoder.h"
-#include "foundation/Image.h"
-#include "foundation/ImageError.h"
-#include "foundation/ImageIO.h"
-#include "foundation/WebPWriter.h"
+#include "foundation/image/AVIFCoder.h"
+#include "foundation/image/Image.h"
+#include "foundation/image/ImageError.h"
+#include "foundation/image/ImageIO.h"
+#include "foundation/image/WebPWriter.h"
 #include "support/ImageCompare.h"
 #include "support/SandboxTest.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
-#include "foundation/Image.h"
-#include "foundation/ImageExt.h"
+#include "foundation/image/Image.h"
+#include "foundation/image/ImageExt.h"
 #include "support/ImageCompare.h"
 
 namespace

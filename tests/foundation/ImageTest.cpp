@@ -10,10 +10,10 @@
 #include <QFile>
 #include <QImage>
 
-#include "foundation/Image.h"
-#include "foundation/ImageError.h"
-#include "foundation/ImageExtensionError.h"
-#include "foundation/ImageIO.h"
+#include "foundation/image/Image.h"
+#include "foundation/image/ImageError.h"
+#include "foundation/image/ImageExtensionError.h"
+#include "foundation/image/ImageIO.h"
 #include "support/ImageCompare.h"
 #include "support/SandboxTest.h"
 

@@ -7,8 +7,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "foundation/FileError.h"
-#include "foundation/JSONKit.h"
+#include "foundation/files/FileError.h"
+#include "foundation/files/JSONKit.h"
 #include "support/SandboxTest.h"
 
 namespace

@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "foundation/KelvoApp.h"
-#include "foundation/KelvoKeys.h"
-#include "foundation/MachineId.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/identity/KelvoApp.h"
+#include "foundation/identity/KelvoKeys.h"
+#include "foundation/identity/MachineId.h"
+#include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"
 
 class KelvoAppTest : public SandboxTest

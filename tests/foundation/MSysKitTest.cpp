@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "foundation/MSysKit.h"
+#include "foundation/system/MSysKit.h"
 
 TEST(MSysKitTest, ActivityIsHeldUntilStoppedAndEndedOnce)
 {

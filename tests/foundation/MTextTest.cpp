@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/MText.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/StringDecorations.h"
+#include "foundation/text/MText.h"
+#include "foundation/system/SettingsStore.h"
+#include "foundation/text/StringDecorations.h"
 #include "support/SandboxTest.h"
 
 class MTextTest : public SandboxTest

@@ -7,8 +7,8 @@
 
 #include <QWindow>
 
-#include "foundation/AppError.h"
-#include "foundation/MacOSKit.h"
+#include "foundation/system/AppError.h"
+#include "foundation/system/MacOSKit.h"
 #include "support/SandboxTest.h"
 
 class MacOSKitAlertTest : public SandboxTest

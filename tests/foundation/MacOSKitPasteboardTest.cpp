@@ -9,8 +9,8 @@
 #include <QImage>
 #include <QMimeData>
 
-#include "foundation/MacOSKit.h"
-#include "foundation/TextKit.h"
+#include "foundation/system/MacOSKit.h"
+#include "foundation/text/TextKit.h"
 #include "support/SandboxTest.h"
 
 class MacOSKitPasteboardTest : public SandboxTest

@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-#include "foundation/MacOSKit.h"
+#include "foundation/system/MacOSKit.h"
 #include "support/SandboxTest.h"
 
 class MacOSKitSavePanelTest : public SandboxTest

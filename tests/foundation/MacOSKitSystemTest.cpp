@@ -9,8 +9,8 @@
 #include <QImage>
 #include <QSettings>
 
-#include "foundation/MacOSKit.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/system/MacOSKit.h"
+#include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"
 
 class MacOSKitSystemTest : public SandboxTest

@@ -3,9 +3,9 @@
 
 #include <thread>
 
-#include "foundation/MainQueue.h"
-#include "foundation/MediaDuration.h"
-#include "foundation/UrlMedia.h"
+#include "foundation/system/MainQueue.h"
+#include "foundation/url/MediaDuration.h"
+#include "foundation/url/UrlMedia.h"
 #include "support/SandboxTest.h"
 
 namespace

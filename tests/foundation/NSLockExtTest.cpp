@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/NSLockExt.h"
+#include "foundation/system/NSLockExt.h"
 
 TEST(NSLockExt, BodiesOnManyThreadsRunOneAtATime)
 {

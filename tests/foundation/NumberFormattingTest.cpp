@@ -6,7 +6,7 @@
 
 #include <QLocale>
 
-#include "foundation/NumberFormatting.h"
+#include "foundation/text/NumberFormatting.h"
 
 namespace
 {

@@ -7,12 +7,12 @@
 #include <QDir>
 #include <QRegularExpression>
 
-#include "foundation/FilePhotoItemProvider.h"
-#include "foundation/KelvoApp.h"
-#include "foundation/LoadProgress.h"
-#include "foundation/MainQueue.h"
-#include "foundation/PhotoTask.h"
-#include "foundation/StringError.h"
+#include "foundation/image/FilePhotoItemProvider.h"
+#include "foundation/identity/KelvoApp.h"
+#include "foundation/system/LoadProgress.h"
+#include "foundation/system/MainQueue.h"
+#include "foundation/image/PhotoTask.h"
+#include "foundation/system/StringError.h"
 #include "support/SandboxTest.h"
 
 namespace

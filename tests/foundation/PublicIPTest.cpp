@@ -5,12 +5,12 @@
 
 #include <QCoreApplication>
 
-#include "foundation/CustomError.h"
-#include "foundation/MainQueue.h"
-#include "foundation/PublicIP.h"
-#include "foundation/PublicIPAPIURLs.h"
-#include "foundation/ServiceAddressKeys.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/system/CustomError.h"
+#include "foundation/system/MainQueue.h"
+#include "foundation/net/PublicIP.h"
+#include "foundation/net/PublicIPAPIURLs.h"
+#include "foundation/net/ServiceAddressKeys.h"
+#include "foundation/system/SettingsStore.h"
 #include "support/LocalHttpServer.h"
 #include "support/SandboxTest.h"
 

@@ -5,8 +5,8 @@
 
 #include <QObject>
 
-#include "foundation/MainQueue.h"
-#include "foundation/PublishedExt.h"
+#include "foundation/system/MainQueue.h"
+#include "foundation/system/PublishedExt.h"
 #include "support/SandboxTest.h"
 
 class PublishedExtTest : public SandboxTest

@@ -10,9 +10,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-#include "foundation/NanoID.h"
-#include "foundation/RandKit.h"
-#include "foundation/UIDKit.h"
+#include "foundation/identity/NanoID.h"
+#include "foundation/identity/RandKit.h"
+#include "foundation/identity/UIDKit.h"
 
 namespace
 {

@@ -3,11 +3,11 @@
 
 #include <QWindow>
 
-#include "foundation/KelvoApp.h"
-#include "foundation/KelvoKeys.h"
-#include "foundation/RateKit.h"
-#include "foundation/ServiceAddressKeys.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/identity/KelvoApp.h"
+#include "foundation/identity/KelvoKeys.h"
+#include "foundation/identity/RateKit.h"
+#include "foundation/net/ServiceAddressKeys.h"
+#include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"
 
 class RateKitTest : public SandboxTest

@@ -10,7 +10,7 @@
 
 #include <QThreadPool>
 
-#include "foundation/SequenceExt.h"
+#include "foundation/system/SequenceExt.h"
 
 namespace
 {

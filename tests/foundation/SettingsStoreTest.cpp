@@ -3,8 +3,8 @@
 
 #include <QSignalSpy>
 
-#include "foundation/KelvoKeys.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/identity/KelvoKeys.h"
+#include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"
 
 namespace

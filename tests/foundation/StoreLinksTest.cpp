@@ -3,15 +3,15 @@
 
 #include <functional>
 
-#include "foundation/AppError.h"
-#include "foundation/KelvoAlert.h"
-#include "foundation/KelvoApp.h"
-#include "foundation/MyAppsDiscord.h"
-#include "foundation/MyAppsIssue.h"
-#include "foundation/MyAppsWebshop.h"
-#include "foundation/ServiceAddressKeys.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/TypeName.h"
+#include "foundation/system/AppError.h"
+#include "foundation/system/KelvoAlert.h"
+#include "foundation/identity/KelvoApp.h"
+#include "foundation/identity/MyAppsDiscord.h"
+#include "foundation/identity/MyAppsIssue.h"
+#include "foundation/identity/MyAppsWebshop.h"
+#include "foundation/net/ServiceAddressKeys.h"
+#include "foundation/system/SettingsStore.h"
+#include "foundation/text/TypeName.h"
 #include "support/SandboxTest.h"
 
 class StoreLinksTest : public SandboxTest

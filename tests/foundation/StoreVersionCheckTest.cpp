@@ -6,16 +6,16 @@
 
 #include <QCoreApplication>
 
-#include "catalogue/ProgramIdentity.h"
-#include "foundation/Bundle.h"
-#include "foundation/ErrorText.h"
-#include "foundation/HttpDataTask.h"
-#include "foundation/KelvoApp.h"
-#include "foundation/KelvoKeys.h"
-#include "foundation/ServiceAddressKeys.h"
-#include "foundation/SettingsStore.h"
-#include "foundation/StringError.h"
-#include "foundation/VersionError.h"
+#include "settings/ProgramIdentity.h"
+#include "foundation/text/Bundle.h"
+#include "foundation/system/ErrorText.h"
+#include "foundation/net/HttpDataTask.h"
+#include "foundation/identity/KelvoApp.h"
+#include "foundation/identity/KelvoKeys.h"
+#include "foundation/net/ServiceAddressKeys.h"
+#include "foundation/system/SettingsStore.h"
+#include "foundation/system/StringError.h"
+#include "foundation/text/VersionError.h"
 #include "support/LocalHttpServer.h"
 #include "support/SandboxTest.h"
 

@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QLocalServer>
 
-#include "foundation/StringError.h"
-#include "foundation/StringFiles.h"
+#include "foundation/system/StringError.h"
+#include "foundation/files/StringFiles.h"
 #include "support/SandboxTest.h"
 
 class StringFiles : public SandboxTest

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "foundation/Graphemes.h"
-#include "foundation/StringLength.h"
+#include "foundation/text/Graphemes.h"
+#include "foundation/text/StringLength.h"
 
 namespace
 {

@@ -7,16 +7,16 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "foundation/ErrorText.h"
-#include "foundation/StringEncodings.h"
-#include "foundation/StringError.h"
-#include "foundation/StringEscapes.h"
-#include "foundation/StringIdentity.h"
-#include "foundation/StringLanguage.h"
-#include "foundation/StringLines.h"
-#include "foundation/StringMarkdown.h"
-#include "foundation/StringPaths.h"
-#include "foundation/StringSearch.h"
+#include "foundation/system/ErrorText.h"
+#include "foundation/text/StringEncodings.h"
+#include "foundation/system/StringError.h"
+#include "foundation/text/StringEscapes.h"
+#include "foundation/text/StringIdentity.h"
+#include "foundation/text/StringLanguage.h"
+#include "foundation/text/StringLines.h"
+#include "foundation/text/StringMarkdown.h"
+#include "foundation/text/StringPaths.h"
+#include "foundation/text/StringSearch.h"
 #include "support/SandboxTest.h"
 
 namespace

@@ -8,8 +8,8 @@
 
 #include <QThreadPool>
 
-#include "foundation/MainQueue.h"
-#include "foundation/TaskExt.h"
+#include "foundation/system/MainQueue.h"
+#include "foundation/system/TaskExt.h"
 #include "support/SandboxTest.h"
 
 class TaskExtTest : public SandboxTest

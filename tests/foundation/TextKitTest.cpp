@@ -5,7 +5,7 @@
 
 #include <QList>
 
-#include "foundation/TextKit.h"
+#include "foundation/text/TextKit.h"
 
 TEST(TextKitTest, RandomEmojiIsOneScalarOfTheRange)
 {

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <thread>
 
-#include "foundation/MainQueue.h"
-#include "foundation/ThreadKit.h"
+#include "foundation/system/MainQueue.h"
+#include "foundation/system/ThreadKit.h"
 #include "support/SandboxTest.h"
 
 TEST(ThreadKitTest, WorkerWaitsUntilTheMainThreadRanTheWork)

@@ -4,9 +4,9 @@
 #include <optional>
 #include <thread>
 
-#include "foundation/FileError.h"
-#include "foundation/MainQueue.h"
-#include "foundation/UrlCloud.h"
+#include "foundation/files/FileError.h"
+#include "foundation/system/MainQueue.h"
+#include "foundation/url/UrlCloud.h"
 #include "support/SandboxTest.h"
 
 using namespace std::chrono_literals;

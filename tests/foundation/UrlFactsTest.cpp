@@ -6,9 +6,9 @@
 #include <QDateTime>
 #include <QFile>
 
-#include "foundation/FileError.h"
-#include "foundation/UrlFacts.h"
-#include "foundation/UrlText.h"
+#include "foundation/files/FileError.h"
+#include "foundation/url/UrlFacts.h"
+#include "foundation/url/UrlText.h"
 #include "support/SandboxTest.h"
 
 class UrlFactsTest : public SandboxTest

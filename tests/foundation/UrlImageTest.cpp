@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "foundation/AVIFCoder.h"
-#include "foundation/Image.h"
-#include "foundation/ImageIO.h"
-#include "foundation/UrlImage.h"
-#include "foundation/WebPWriter.h"
+#include "foundation/image/AVIFCoder.h"
+#include "foundation/image/Image.h"
+#include "foundation/image/ImageIO.h"
+#include "foundation/url/UrlImage.h"
+#include "foundation/image/WebPWriter.h"
 #include "support/ImageCompare.h"
 #include "support/SandboxTest.h"
 

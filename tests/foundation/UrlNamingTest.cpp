@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "foundation/Url.h"
-#include "foundation/UrlNaming.h"
+#include "foundation/url/Url.h"
+#include "foundation/url/UrlNaming.h"
 
 namespace
 {

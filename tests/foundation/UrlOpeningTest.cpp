@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "foundation/BookmarkManager.h"
-#include "foundation/KelvoApp.h"
-#include "foundation/UrlOpening.h"
+#include "foundation/url/BookmarkManager.h"
+#include "foundation/identity/KelvoApp.h"
+#include "foundation/url/UrlOpening.h"
 #include "support/SandboxTest.h"
 
 class UrlOpeningTest : public SandboxTest

@@ -3,9 +3,9 @@
 
 #include <QFile>
 
-#include "foundation/KelvoApp.h"
-#include "foundation/UrlPlaces.h"
-#include "foundation/UrlSandbox.h"
+#include "foundation/identity/KelvoApp.h"
+#include "foundation/url/UrlPlaces.h"
+#include "foundation/url/UrlSandbox.h"
 #include "support/SandboxTest.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/Url.h"
+#include "foundation/url/Url.h"
 #include "support/SandboxTest.h"
 
 namespace

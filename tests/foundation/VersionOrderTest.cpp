@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "foundation/VersionOrder.h"
+#include "foundation/text/VersionOrder.h"
 
 // Versions order by number, component by component; never as plain text.
 TEST(VersionOrder, ComparesComponentsAsNumbers)

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 #include <webp/decode.h>
 
-#include "foundation/Image.h"
-#include "foundation/ImageError.h"
-#include "foundation/ImageIO.h"
-#include "foundation/Url.h"
-#include "foundation/WebPWriter.h"
+#include "foundation/image/Image.h"
+#include "foundation/image/ImageError.h"
+#include "foundation/image/ImageIO.h"
+#include "foundation/url/Url.h"
+#include "foundation/image/WebPWriter.h"
 #include "support/ImageCompare.h"
 
 TEST(WebPWriter, NamesWebPByExtensionInAnyCase)

@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "catalogue/CancellationError.h"
-#include "catalogue/DownloadingError.h"
+#include "download/CancellationError.h"
+#include "download/DownloadingError.h"
 
 void DownloadServerTest::SetUp()
 {

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "catalogue/Downloader.h"
+#include "download/Downloader.h"
 #include "support/LocalHttpServer.h"
 #include "support/SandboxTest.h"
 

@@ -3,7 +3,7 @@
 
 #include <opencv2/core/mat.hpp>
 
-#include "catalogue/Tensor.h"
+#include "inference/Tensor.h"
 
 // Photo-like test images made procedurally with a fixed seed, and their
 // conversion to and from the models' tensor layout.

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/AlertPresenter.h"
+#include "foundation/system/AlertPresenter.h"
 
 // Records every alert and answers at once with a chosen response.
 class RecordingAlertPresenter final : public AlertPresenter

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/RecordingClipboard.h"
 
-#include "foundation/MainQueue.h"
+#include "foundation/system/MainQueue.h"
 
 std::unique_ptr<QMimeData> RecordingClipboard::contents() const
 {

@@ -8,7 +8,7 @@
 #include <QMimeData>
 #include <QStringList>
 
-#include "foundation/Clipboard.h"
+#include "foundation/system/Clipboard.h"
 
 // A clipboard of its own that records every write with the thread and time
 // it came on.

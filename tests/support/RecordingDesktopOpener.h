@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "foundation/DesktopOpener.h"
+#include "foundation/system/DesktopOpener.h"
 
 // Records every request instead of reaching the desktop, and answers each
 // with the result set (true unless set).

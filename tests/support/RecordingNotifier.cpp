@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/RecordingNotifier.h"
 
-#include "foundation/MainQueue.h"
+#include "foundation/system/MainQueue.h"
 
 void RecordingNotifier::requestAuthorization(std::function<void(bool granted, const QString& error)> completion)
 {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "foundation/Notifier.h"
+#include "foundation/system/Notifier.h"
 
 // Records notifications and answers authorisation, later on the main thread,
 // as set (granted unless set).

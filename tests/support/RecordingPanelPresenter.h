@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "foundation/FilePanelPresenter.h"
+#include "foundation/system/FilePanelPresenter.h"
 
 // Records every panel and answers at once with the answer set for its kind
 // (Cancel unless set).

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "foundation/DiagnosticPrint.h"
+#include "foundation/system/DiagnosticPrint.h"
 
 // Keeps the diagnostic lines printed during a test.
 class RecordingPrintSink final : public PrintSink

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "foundation/ScreenSleepInhibitor.h"
+#include "foundation/system/ScreenSleepInhibitor.h"
 
 // Records requests; agrees with increasing handles unless set to refuse.
 class RecordingScreenSleepInhibitor final : public ScreenSleepInhibitor

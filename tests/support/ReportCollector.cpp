@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "catalogue/ErrorReportingClient.h"
+#include "reporting/ErrorReportingClient.h"
 #include "support/SandboxTest.h"
 
 ReportCollector::ReportCollector()

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "foundation/Url.h"
+#include "foundation/url/Url.h"
 
 // A temporary folder for one test, removed with it. Every path helper refuses
 // to step outside the folder, so a faulty test cannot touch other files.

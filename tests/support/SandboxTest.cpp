@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "foundation/SettingsStore.h"
+#include "foundation/system/SettingsStore.h"
 
 void SandboxTest::SetUp()
 {

@@ -11,7 +11,7 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 
-#include "catalogue/ProgramIdentity.h"
+#include "settings/ProgramIdentity.h"
 
 int main(int argc, char* argv[])
 {

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "catalogue/ModelCompiler.h"
+#include "inference/ModelCompiler.h"
 
 namespace TestModels
 {

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "catalogue/Tensor.h"
+#include "inference/Tensor.h"
 
 // The tiny models tools/make_test_models.py writes into the build tree, and
 // the reference cases that come with them.

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "foundation/identity/MyAppsId.h"
+
+// The maker's applications with their issue tracker. The raw value is the
+// address, kept in the settings (ServiceAddressKeys); it is empty while
+// unset, and an empty address matches no text.
+enum class MyAppsIssue {
+    pixeno,
+};
+
+namespace MyAppsIssues
+{
+
+// The case whose address is raw exactly; none otherwise.
+std::optional<MyAppsIssue> fromRawValue(const QString& raw);
+QString rawValue(MyAppsIssue app);
+// The entry of an application; none for unset.
+std::optional<MyAppsIssue> of(MyAppsId app);
+
+} // namespace MyAppsIssues

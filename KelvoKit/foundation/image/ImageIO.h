@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+#include "foundation/image/ImageFileType.h"
+#include "foundation/image/ImageHeader.h"
+
+class Image;
+class Url;
+
+// Reading and writing image files.
+//
+// Reads PNG, JPEG, TIFF, BMP, WebP, GIF (the first frame) and AVIF, always
+// into RGB or RGBA, with the orientation the file records applied and the
+// point size taken from its resolution. Writes PNG, JPEG, TIFF, BMP and GIF
+// (WebP and AVIF have their own writers: WebPWriter, AVIFCoder). Every
+// function is stateless and may run on any thread.
+namespace ImageIO
+{
+
+// The largest image decoded, in pixels: 2^28 (16384 x 16384, 1 GiB as
+// RGBA). A file whose header asks for more is refused before any pixel
+// memory is taken, so a small hostile file cannot exhaust memory.
+inline constexpr qint64 maxPixelCount = qint64(1) << 28;
+
+// The image in a file. Throws ImageError with a text for users when the file
+// is missing or unreadable, is not an image in a known format, is damaged or
+// incomplete (a truncated file), or is larger than maxPixelCount.
+Image read(const Url& url);
+// The same for encoded data.
+Image decode(const QByteArray& data);
+
+// The header of an image file, read without decoding the pixels; none when
+// the file is missing or is not an image in a known format.
+std::optional<ImageHeader> readHeader(const Url& url);
+// The pixel width and height an image file's header records (before any
+// orientation is applied); none for anything that is not an image.
+std::optional<QSize> readPixelSize(const Url& url);
+
+// The image encoded in that file type. compressionFactor (0 to 1) is the
+// JPEG quality (factor x 100) and is ignored by the other types. JPEG has no
+// alpha: transparent parts become black. GIF gets a palette of at most 256
+// colours (exact when the image has no more) and 1-bit transparency. The
+// resolution is recorded when it is not 72 dpi (PNG, JPEG, TIFF, BMP).
+// None when the image has no pixels or the encoder fails.
+std::optional<QByteArray> encode(const Image& image, ImageFileType type, double compressionFactor);
+
+// Writes data to the file atomically: a temporary file in the same folder,
+// renamed over the destination once complete. Throws ImageError with a text
+// for users on failure; no partial file is left and an existing file is kept.
+void writeAtomically(const QByteArray& data, const Url& url);
+
+} // namespace ImageIO

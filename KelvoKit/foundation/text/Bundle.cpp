@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Bundle.h"
+
+#include <mutex>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include "foundation/system/SettingsStore.h"
+
+struct Bundle::Tables {
+    std::mutex mutex;
+    std::optional<QVariantMap> info;
+    QHash<QString, QHash<QString, QString>> strings; // localisation -> key -> text
+};
+
+namespace
+{
+
+std::mutex g_mainInfoMutex;
+QVariantMap g_mainInfo;
+
+QString executableDir()
+{
+    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
+    return exe.symLinkTarget().isEmpty() ? QDir::currentPath() : QFileInfo(exe.symLinkTarget()).absolutePath();
+}
+
+QJsonObject readJsonObject(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+} // namespace
+
+Bundle::Bundle(Url bundleURL, std::optional<Url> resourceURL, bool isMain)
+    : m_bundleURL(std::move(bundleURL))
+    , m_resourceURL(std::move(resourceURL))
+    , m_isMain(isMain)
+    , m_tables(std::make_shared<Tables>())
+{
+}
+
+const Bundle& Bundle::main()
+{
+    static const Bundle bundle = [] {
+        const QString dir = executableDir();
+        const QString installed = QDir::cleanPath(dir + QStringLiteral("/../share/lumvane"));
+        std::optional<Url> resources;
+        if (QFileInfo(installed).isDir())
+            resources = Url::fileURLWithPath(installed, true);
+        return Bundle(Url::fileURLWithPath(dir, true), resources, true);
+    }();
+    return bundle;
+}
+
+void Bundle::setMainInfo(const QVariantMap& info)
+{
+    std::lock_guard lock(g_mainInfoMutex);
+    g_mainInfo = info;
+}
+
+std::optional<Bundle> Bundle::open(const Url& url)
+{
+    if (!url.isFileURL() || !QFileInfo(url.path()).isDir())
+        return std::nullopt;
+    const Url folder = Url::fileURLWithPath(url.path(), true);
+    return Bundle(folder, folder, false);
+}
+
+QVariantMap Bundle::infoDictionary() const
+{
+    if (m_isMain) {
+        std::lock_guard lock(g_mainInfoMutex);
+        return g_mainInfo;
+    }
+    std::lock_guard lock(m_tables->mutex);
+    if (!m_tables->info)
+        m_tables->info = readJsonObject(m_bundleURL.path() + QStringLiteral("/Info.json")).toVariantMap();
+    return *m_tables->info;
+}
+
+std::optional<QString> Bundle::infoString(const QString& key) const
+{
+    const QVariantMap info = infoDictionary();
+    const auto it = info.constFind(key);
+    if (it == info.constEnd() || it->typeId() != QMetaType::QString)
+        return std::nullopt;
+    return it->toString();
+}
+
+std::optional<QString> Bundle::shortVersionString() const
+{
+    return infoString(QStringLiteral("CFBundleShortVersionString"));
+}
+
+std::optional<QString> Bundle::buildVersionString() const { return infoString(QStringLiteral("CFBundleVersion")); }
+
+QString Bundle::bundleIdentifier() const
+{
+    return infoString(QStringLiteral("CFBundleIdentifier")).value_or(QString());
+}
+
+std::optional<Url> Bundle::url(const QString& name, const QString& ext) const { return url(name, ext, QString()); }
+
+std::optional<Url> Bundle::url(const QString& name, const QString& ext, const QString& subdirectory) const
+{
+    const QString fileName = ext.isEmpty() ? name : name + QLatin1Char('.') + ext;
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')))
+        return std::nullopt;
+    const QStringList folders = subdirectory.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (folders.contains(QStringLiteral("..")) || subdirectory.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    const QString relative
+        = folders.isEmpty() ? fileName : folders.join(QLatin1Char('/')) + QLatin1Char('/') + fileName;
+    for (const auto& folder : { m_resourceURL, std::optional<Url>(m_bundleURL) }) {
+        if (!folder)
+            continue;
+        const QString path = folder->path() + QLatin1Char('/') + relative;
+        if (QFileInfo::exists(path))
+            return Url::fileURLWithPath(path);
+    }
+    return std::nullopt;
+}
+
+QStringList Bundle::localizations() const
+{
+    const QString root = (m_resourceURL ? *m_resourceURL : m_bundleURL).path();
+    QStringList names;
+    const QStringList entries = QDir(root).entryList({ QStringLiteral("*.lproj") }, QDir::Dirs);
+    for (const QString& entry : entries)
+        names << entry.chopped(6);
+    return names;
+}
+
+QStringList Bundle::preferredLanguages()
+{
+    QStringList languages;
+    const QVariant stored = SettingsStore::standard().rawValue(QStringLiteral("AppleLanguages"));
+    const QStringList storedList = SettingsCodec<QStringList>::decode(stored).value_or(QStringList());
+    for (const QString& lang : storedList) {
+        if (lang != QLatin1String("Base"))
+            languages << lang;
+    }
+    languages << QLocale::system().uiLanguages();
+    return languages;
+}
+
+QString Bundle::preferredLocalization() const
+{
+    const QStringList held = localizations();
+    if (held.isEmpty())
+        return {};
+    const QStringList wanted = preferredLanguages();
+    for (const QString& lang : wanted) {
+        if (held.contains(lang))
+            return lang;
+    }
+    for (const QString& lang : wanted) {
+        QString base = lang.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
+        if (held.contains(base))
+            return base;
+    }
+    if (held.contains(QStringLiteral("en")))
+        return QStringLiteral("en");
+    return held.first();
+}
+
+QString Bundle::localizedString(const QString& key) const { return localizedString(key, preferredLocalization()); }
+
+QString Bundle::localizedString(const QString& key, const QString& lang) const
+{
+    std::lock_guard lock(m_tables->mutex);
+    auto it = m_tables->strings.find(lang);
+    if (it == m_tables->strings.end()) {
+        QHash<QString, QString> table;
+        if (!lang.isEmpty() && !lang.contains(QLatin1Char('/'))) {
+            const QString root = (m_resourceURL ? *m_resourceURL : m_bundleURL).path();
+            const QJsonObject object
+                = readJsonObject(root + QLatin1Char('/') + lang + QStringLiteral(".lproj/Localizable.json"));
+            for (auto entry = object.begin(); entry != object.end(); ++entry)
+                table.insert(entry.key(), entry.value().toString());
+        }
+        it = m_tables->strings.insert(lang, table);
+    }
+    return it->value(key, key);
+}

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UrlText.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+#include "foundation/files/FileError.h"
+#include "foundation/files/FileKit.h"
+
+namespace UrlExt
+{
+
+std::optional<QString> getContentText(const Url& url) { return FileKit::getContentText(url); }
+
+void writeText(const Url& url, const QString& text)
+{
+    // Stateless: a lone surrogate at the end is an error too, not pending input.
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    const QByteArray data = encoder.encode(text);
+    if (encoder.hasError())
+        return;
+    const QString path = url.path();
+    if (!url.isFileURL())
+        throw FileError::failed(QStringLiteral("write"), url.absoluteString(), QStringLiteral("not a file URL"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw FileError::failed(QStringLiteral("write"), path, file.errorString());
+}
+
+bool testCreate(const Url& url)
+{
+    if (!url.isFileURL())
+        return false;
+    // No O_TRUNC: an existing file keeps its content. O_NONBLOCK: a pipe
+    // without a reader fails instead of blocking.
+    const int fd = ::open(QFile::encodeName(url.path()).constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+} // namespace UrlExt

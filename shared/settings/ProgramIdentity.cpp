@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/ProgramIdentity.h"
+
+#include "foundation/text/Bundle.h"
+
+namespace ProgramIdentity
+{
+
+QString bundleIdentifier(Program program)
+{
+    switch (program) {
+    case Program::app:
+        break;
+    case Program::quickAction:
+        return QStringLiteral("com.tavelin.pixeno.QuickAction");
+    }
+    return QStringLiteral("com.tavelin.pixeno");
+}
+
+QVariantMap infoDictionary(Program program)
+{
+    return {
+        { QStringLiteral("CFBundleIdentifier"), bundleIdentifier(program) },
+        { QStringLiteral("CFBundleShortVersionString"), QStringLiteral(LUMVANE_VERSION) },
+        { QStringLiteral("CFBundleVersion"), QStringLiteral(LUMVANE_BUILD_NUMBER) },
+        { QStringLiteral("CFBundleDisplayName"),
+            program == Program::app ? QStringLiteral("Lumvane") : QStringLiteral("Lumvane Quick Action") },
+    };
+}
+
+void install(Program program) { Bundle::setMainInfo(infoDictionary(program)); }
+
+} // namespace ProgramIdentity
