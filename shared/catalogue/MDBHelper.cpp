@@ -8,6 +8,7 @@
 #include "catalogue/DatabaseFile.h"
 #include "reporting/LogMan.h"
 #include "catalogue/MAppGroup.h"
+#include "catalogue/ModelProfile.h"
 #include "catalogue/ROutputFolder.h"
 #include "catalogue/ShippedModel.h"
 #include "catalogue/SqliteTransaction.h"
@@ -69,7 +70,7 @@ void MDBHelper::initModels()
 {
     try {
         SqliteConnection db = openDatabase();
-        if (RModel::find(db, QStringLiteral("RealESRGAN_x4plus"))) {
+        if (RModel::find(db, ModelKeys::shipped)) {
             logInfo(QStringLiteral("ai models inited."));
             return;
         }

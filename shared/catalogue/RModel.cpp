@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "catalogue/MAppGroup.h"
+#include "catalogue/ModelProfile.h"
 #include "download/ModelHostKeys.h"
 #include "catalogue/SqliteConnection.h"
 #include "foundation/system/SettingsStore.h"
@@ -54,7 +55,7 @@ RModel::RModel(const QString& modelKey, const QString& fileName, const QString& 
     : modelKey(modelKey)
     , fileSize(fileSize)
     , fileName(fileName)
-    , state(modelKey == QLatin1String("RealESRGAN_x4plus") ? ModelState::downloaded : ModelState::notDownload)
+    , state(modelKey == ModelKeys::shipped ? ModelState::downloaded : ModelState::notDownload)
 {
 }
 
@@ -78,11 +79,7 @@ Url RModel::downloadURL(bool backup) const
         settings.get(ModelHostKeys::primaryHost), QLatin1String("/Tavelin/LumvanePlus/resolve/main"), archive);
 }
 
-bool RModel::isFixedInputSize() const
-{
-    return modelKey == QLatin1String("pen") || modelKey == QLatin1String("animegan")
-        || modelKey == QLatin1String("MMRealSRGAN");
-}
+bool RModel::isFixedInputSize() const { return ModelProfile::of(modelKey).isFixedInputSize(); }
 
 bool RModel::isSupportScale() const { return isSupportScaleModel(modelKey); }
 
@@ -137,12 +134,4 @@ void RModel::updateState(SqliteConnection& db) const
     statement.step();
 }
 
-bool isSupportScaleModel(const QString& modelKey)
-{
-    static const QStringList keys { QStringLiteral("A_ESRGAN_Single_half"),
-        QStringLiteral("RealESRGAN_x4plus_anime_6B"),
-        QStringLiteral("RealESRGAN_x4plus"),
-        QStringLiteral("Resr"),
-        QStringLiteral("RealESRGAN_x4plus_Large") };
-    return keys.contains(modelKey);
-}
+bool isSupportScaleModel(const QString& modelKey) { return ModelProfile::of(modelKey).supportsScale; }

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 
+#include "catalogue/ModelProfile.h"
 #include "foundation/files/DeleteFileIfExists.h"
 #include "inference/ModelCompiler.h"
 #include "inference/ModelLog.h"
@@ -13,7 +14,7 @@
 namespace ShippedModel
 {
 
-QString key() { return QStringLiteral("RealESRGAN_x4plus"); }
+QString key() { return ModelKeys::shipped; }
 
 ModelOutcome install(const Bundle& bundle, const QString& modelsDir)
 {

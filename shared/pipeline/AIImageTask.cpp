@@ -7,27 +7,44 @@
 
 #include <QFileInfo>
 
-#include "settings/AppText.h"
-#include "reporting/LogMan.h"
 #include "catalogue/MAppGroup.h"
-#include "foundation/system/ErrorText.h"
-#include "foundation/image/Image.h"
-#include "foundation/system/MainQueue.h"
-#include "foundation/system/StringError.h"
+#include "catalogue/ModelProfile.h"
 #include "foundation/identity/UIDKit.h"
+#include "foundation/image/Image.h"
+#include "foundation/system/ErrorText.h"
+#include "foundation/system/StringError.h"
 #include "pipeline/AIKit.h"
-#include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskVM.h"
 #include "pipeline/ResultWriter.h"
+#include "pipeline/TaskCancelled.h"
+#include "pipeline/TaskRowBoard.h"
 #include "pipeline/TaskViewModel.h"
+#include "reporting/LogMan.h"
+#include "settings/AppText.h"
 
-AIImageTask::AIImageTask(std::shared_ptr<TaskViewModel> taskViewModel)
+namespace
+{
+
+QList<QString> idsOf(const QList<ImgTaskVM>& rows)
+{
+    QList<QString> ids;
+    ids.reserve(rows.size());
+    for (const ImgTaskVM& row : rows)
+        ids.append(row.id());
+    return ids;
+}
+
+} // namespace
+
+AIImageTask::AIImageTask(
+    const TaskViewModel& taskViewModel, std::shared_ptr<TaskRowBoard> board, ModelSession::Loader loader)
     : m_taskUID(UIDKit::uuid())
-    , m_taskViewModel(std::move(taskViewModel))
-    , m_selectionSize(m_taskViewModel->selectionSize())
-    , m_modelKey(m_taskViewModel->freezeModel().modelKey)
-    , m_taskFreezeRModel(m_taskViewModel->freezeModel())
-    , m_outputFolder(m_taskViewModel->outputFolder())
+    , m_taskFreezeRModel(taskViewModel.freezeModel())
+    , m_options(taskViewModel.options())
+    , m_outputFolder(taskViewModel.outputFolder())
+    , m_rowIds(idsOf(taskViewModel.actionImgs()))
+    , m_board(std::move(board))
+    , m_loader(std::move(loader))
 {
 }
 
@@ -35,80 +52,93 @@ AIImageTask::~AIImageTask() { LogMan::shared().info(QStringLiteral("🎉 AI Imag
 
 void AIImageTask::checkBeforeRun() const
 {
-    if (m_modelKey != QLatin1String("colorizerA"))
+    if (modelKey() != ModelKeys::colorizer)
         return;
-    if (!QFileInfo(MAppGroup::modelsDir() + QStringLiteral("/colorizerA.mlmodelc")).isDir())
+    if (!QFileInfo(m_taskFreezeRModel.compiledModelPath()).isDir())
         throw StringError(AppText::textColorizerAiModelNotExis());
 }
+
+void AIImageTask::requestStop() { m_stopRequested = true; }
+
+void AIImageTask::cancel() { m_cancelled = true; }
 
 void AIImageTask::run()
 {
     checkBeforeRun();
-    updateTaskState(ActionTaskState::running);
+    emit taskStateChanged(ActionTaskState::running);
 
-    const QList<std::shared_ptr<ImgTaskVM>>& rows = m_taskViewModel->actionImgs();
-    const bool anyPending = std::any_of(rows.cbegin(), rows.cend(), [](const std::shared_ptr<ImgTaskVM>& row) {
-        return ImgProcessStates::isPending(row->state());
-    });
+    const bool anyPending
+        = std::any_of(m_rowIds.cbegin(), m_rowIds.cend(), [this](const QString& id) { return m_board->isPending(id); });
     if (!anyPending) {
         // Only the button's state: the task record itself stays running.
-        MainQueue::async([] { GlobalViewModel::shared().setTaskActionState(ActionTaskState::finished); });
+        emit applicationStateChanged(ActionTaskState::finished);
         return;
     }
 
-    for (const std::shared_ptr<ImgTaskVM>& row : rows) {
+    ModelSession session(m_taskFreezeRModel, m_options, m_loader, &m_cancelled);
+    const auto outputURL
+        = [this](const QString& fileName) { return m_outputFolder.appendingPathComponent(fileName, false); };
+    for (const QString& id : m_rowIds) {
+        if (m_cancelled)
+            break;
         // A row is chosen by the state it has when the loop reaches it; a row
         // taken out of the list since the start is left alone.
-        if (row->isRemoved() || !ImgProcessStates::isPending(row->state()))
+        if (!m_board->isPending(id))
             continue;
-        if (m_taskViewModel->actionState() == ActionTaskState::stopping) {
+        if (m_stopRequested) {
             LogMan::shared().info(QStringLiteral("Stopping task mark"));
             break;
         }
-        MainQueue::async([weakRow = std::weak_ptr<ImgTaskVM>(row), id = row->id()] {
-            if (const std::shared_ptr<ImgTaskVM> self = weakRow.lock())
-                self->setState(ImgProcessState::processing);
-            GlobalViewModel::shared().setTaskRunningImgVMID(id);
-        });
-        processRow(row);
+        const std::optional<ImgTaskVM> row = m_board->take(id);
+        if (!row)
+            continue;
+        emit rowChanged({ id, ImgProcessState::processing });
+        emit runningRowChanged(id);
+        try {
+            const ImgTaskUpdate outcome = processRow(session, *row, outputURL, m_taskUID, true);
+            if (outcome.state == ImgProcessState::error)
+                LogMan::shared().error(outcome.errorMsg.value_or(QString()));
+            emit rowChanged(outcome);
+        } catch (const TaskCancelled&) {
+            // The row goes back to where it was; nothing of it was written.
+            emit rowChanged({ id, row->state() });
+            break;
+        }
     }
-    updateTaskState(ActionTaskState::finished);
+    emit taskStateChanged(ActionTaskState::finished);
 }
 
-void AIImageTask::processRow(const std::shared_ptr<ImgTaskVM>& row) const
+ImgTaskUpdate AIImageTask::processRow(ModelSession& session,
+    const ImgTaskVM& row,
+    const std::function<Url(const QString& fileName)>& outputURL,
+    const QString& uid,
+    bool pointAtResult)
 {
-    QString message;
+    ImgTaskUpdate update { row.id(), ImgProcessState::error };
     try {
         // The row's images live in this scope alone, so they are freed before
         // the next row starts.
-        const Url processedURL = row->actionImgURL();
-        const std::optional<Image> result = AIKit::process(m_taskFreezeRModel, *row, m_selectionSize);
-        if (!result)
-            throw StringError(AppText::textConvertImageFail());
-        const Url outputURL = m_outputFolder.appendingPathComponent(
-            AIKit::outputFileName(m_taskFreezeRModel, processedURL, result->width(), result->height(), m_selectionSize),
-            false);
-        const Url written = ResultWriter::write(*result, outputURL, processedURL, m_taskUID);
-        MainQueue::async([weakRow = std::weak_ptr<ImgTaskVM>(row), written] {
-            const std::shared_ptr<ImgTaskVM> self = weakRow.lock();
-            if (!self)
-                return;
-            self->setActionImgURL(written);
-            self->setResultImgURL(written);
-            self->setState(ImgProcessState::finished);
-        });
-        return;
+        const Url& processedURL = row.actionImgURL();
+        AIKit::Processed processed = AIKit::process(session, row);
+        update.dimWarn = processed.dimWarn;
+        if (!processed.image) {
+            QString message = AppText::textConvertImageFail();
+            if (!processed.unreadableReason.isEmpty())
+                message += QLatin1Char(' ') + processed.unreadableReason;
+            throw StringError(message);
+        }
+        const Image& result = *processed.image;
+        const Url destination = outputURL(
+            AIKit::outputFileName(session.model(), processedURL, result.width(), result.height(), session.options()));
+        const Url written = ResultWriter::write(result, destination, processedURL, uid);
+        update.state = ImgProcessState::finished;
+        update.resultURL = written;
+        if (pointAtResult)
+            update.actionURL = written;
+    } catch (const TaskCancelled&) {
+        throw;
     } catch (...) {
-        message = localizedDescription(std::current_exception());
+        update.errorMsg = localizedDescription(std::current_exception());
     }
-    row->updateState(ImgProcessState::error, message);
-    LogMan::shared().error(message);
-}
-
-void AIImageTask::updateTaskState(ActionTaskState state) const
-{
-    MainQueue::async([task = m_taskViewModel, state] {
-        task->setActionState(state);
-        GlobalViewModel::shared().setTaskActionState(state);
-    });
+    return update;
 }

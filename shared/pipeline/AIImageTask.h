@@ -1,45 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
+#include <QList>
+#include <QObject>
 #include <QString>
 
 #include "catalogue/RModel.h"
 #include "foundation/url/Url.h"
 #include "pipeline/ActionTaskState.h"
+#include "pipeline/ImgTaskUpdate.h"
+#include "pipeline/ModelSession.h"
 #include "settings/EnlargeOption.h"
+#include "settings/TaskOptions.h"
 
 class ImgTaskVM;
+class TaskRowBoard;
 class TaskViewModel;
 
-// The batch runner of the main program: one per started task. run() goes
-// through the task's pending rows one after another on the calling worker
-// thread, runs each through the model runner, writes its result into the
-// output folder and reports every change of a row or of the task through the
-// main queue (never waited for, applied in the order posted).
+// The batch runner of the main program: one per started task. It copies what
+// it needs from the task record when it is made (the frozen model, the
+// options, the output folder and the rows' ids in list order) and reads each
+// row from the list's board when it reaches it; run() then goes through the
+// rows on the calling worker thread with one model session for the whole
+// task, runs each through the model runner and writes its result into the
+// output folder.
 //
-// A stop is read from the task record between rows, and a row removed from
-// the interface list is skipped when it is reached. A row's failure is
-// recorded on the row and never stops the rows after it; run() throws only
-// when the task cannot start (checkBeforeRun()), before anything changes.
-class AIImageTask final
+// Everything it reports leaves as values through its signals, emitted on the
+// worker thread and delivered to receivers on the main thread in the order
+// emitted: running, then per row processing (rowChanged, runningRowChanged)
+// and its outcome (rowChanged), then finished.
+//
+// requestStop() is honoured before the next row (the row being processed
+// ends first); cancel() before the next row or tile, leaving the row being
+// processed as it was. A row's failure is recorded on the row and never
+// stops the rows after it; run() throws only when the task cannot start
+// (checkBeforeRun()), before anything is reported.
+class AIImageTask final : public QObject
 {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AIImageTask)
+
 public:
-    // Keeps the task record; the options, the frozen model and the output
-    // folder are copied from it, and a new 10-character run id is made (the
-    // suffix of a result whose name is taken).
-    explicit AIImageTask(std::shared_ptr<TaskViewModel> taskViewModel);
+    // Main thread. A new 10-character run id is made (the suffix of a result
+    // whose name is taken). The loader loads the task's compiled model.
+    AIImageTask(const TaskViewModel& taskViewModel,
+        std::shared_ptr<TaskRowBoard> board,
+        ModelSession::Loader loader = ModelSession::defaultLoader());
     // Logs "🎉 AI Image Task deinited" (info).
-    ~AIImageTask();
-    AIImageTask(const AIImageTask&) = delete;
-    AIImageTask& operator=(const AIImageTask&) = delete;
+    ~AIImageTask() override;
 
     QString taskUID() const { return m_taskUID; }
-    const std::shared_ptr<TaskViewModel>& taskViewModel() const { return m_taskViewModel; }
-    EnlargeOption selectionSize() const { return m_selectionSize; }
-    QString modelKey() const { return m_modelKey; }
+    EnlargeOption selectionSize() const { return m_options.enlarge; }
+    QString modelKey() const { return m_taskFreezeRModel.modelKey; }
     const RModel& taskFreezeRModel() const { return m_taskFreezeRModel; }
+    const TaskOptions& options() const { return m_options; }
     Url outputFolder() const { return m_outputFolder; }
 
     // Throws StringError "textColorizerAiModelNotExis" (localised) when the
@@ -51,19 +69,38 @@ public:
     // checkBeforeRun() throws.
     void run();
 
-private:
-    // Posts the task record's actionState and the application-wide
-    // taskActionState, both set to state.
-    void updateTaskState(ActionTaskState state) const;
-    // Runs one row through the model and writes its result; posts the row's
-    // outcome (finished with its result, or error with the message, which is
-    // also logged). Never throws.
-    void processRow(const std::shared_ptr<ImgTaskVM>& row) const;
+    // Any thread.
+    void requestStop();
+    void cancel();
+    bool isCancelled() const { return m_cancelled.load(); }
 
-    QString m_taskUID;
-    std::shared_ptr<TaskViewModel> m_taskViewModel;
-    EnlargeOption m_selectionSize;
-    QString m_modelKey;
-    RModel m_taskFreezeRModel;
-    Url m_outputFolder;
+    // One row through the model and into a file, as both programs do it: the
+    // result named by the options, placed at outputURL(name) without
+    // replacing any file, and the row's outcome: finished with the written
+    // file (also as the file the next step reads when pointAtResult), or
+    // error with the message. Throws only TaskCancelled.
+    static ImgTaskUpdate processRow(ModelSession& session,
+        const ImgTaskVM& row,
+        const std::function<Url(const QString& fileName)>& outputURL,
+        const QString& uid,
+        bool pointAtResult);
+
+signals:
+    // Both the task record's state and the application's task state.
+    void taskStateChanged(ActionTaskState state);
+    // Only the application's task state: there was nothing to process.
+    void applicationStateChanged(ActionTaskState state);
+    void rowChanged(const ImgTaskUpdate& update);
+    void runningRowChanged(const QString& id);
+
+private:
+    const QString m_taskUID;
+    const RModel m_taskFreezeRModel;
+    const TaskOptions m_options;
+    const Url m_outputFolder;
+    const QList<QString> m_rowIds;
+    const std::shared_ptr<TaskRowBoard> m_board;
+    const ModelSession::Loader m_loader;
+    std::atomic<bool> m_stopRequested = false;
+    std::atomic<bool> m_cancelled = false;
 };

@@ -7,15 +7,16 @@
 #include <cmath>
 #include <new>
 
-#include "settings/Keys.h"
-#include "inference/ModelCompiler.h"
+#include "catalogue/ModelProfile.h"
 #include "catalogue/RModel.h"
-#include "foundation/system/MainQueue.h"
-#include "foundation/system/SettingsStore.h"
+#include "foundation/image/ImageError.h"
+#include "foundation/image/ImageIO.h"
 #include "foundation/system/StringError.h"
 #include "foundation/url/Url.h"
+#include "inference/ModelCompiler.h"
 #include "pipeline/ImageColorizer.h"
 #include "pipeline/ImgTaskVM.h"
+#include "settings/TaskOptions.h"
 
 namespace
 {
@@ -31,71 +32,69 @@ qint64 truncated(double value)
 }
 
 // The input a fixed-input model is given; none when the resize gives nothing.
-std::optional<Image> preparedInput(const RModel& model, const Image& image)
+std::optional<Image> preparedInput(const ModelSession& session, const Image& image)
 {
-    if (model.modelKey == QLatin1String("pen")) {
-        int side = 256;
-        switch (SettingsStore::standard().get(Keys::sketchPenStyle)) {
-        case SketchPenStyle::thin:
-            side = 512;
-            break;
-        case SketchPenStyle::normal:
-            side = 256;
-            break;
-        case SketchPenStyle::thick:
-            side = 128;
-            break;
-        }
+    switch (session.profile().preparation) {
+    case ModelProfile::Preparation::penSquare: {
+        const int side = ModelProfile::penInputSide(session.options());
         return image.resize(QSizeF(side, side));
     }
-    if (model.modelKey == QLatin1String("animegan"))
+    case ModelProfile::Preparation::square1024:
         return image.resize(QSizeF(1024, 1024));
-    return image.resizeBestSquare();
-}
-
-void postDimWarn(ImgTaskVM& imgTask, bool warn)
-{
-    MainQueue::async([row = imgTask.weak_from_this(), warn] {
-        if (const std::shared_ptr<ImgTaskVM> self = row.lock())
-            self->setDimWarn(warn);
-    });
+    case ModelProfile::Preparation::bestSquare:
+        return image.resizeBestSquare();
+    case ModelProfile::Preparation::none:
+    case ModelProfile::Preparation::colorizer:
+        break;
+    }
+    return image;
 }
 
 } // namespace
 
-std::optional<Image> AIKit::process(const RModel& model, ImgTaskVM& imgTask, EnlargeOption selectionSize)
+AIKit::Processed AIKit::process(ModelSession& session, const ImgTaskVM& imgTask)
 {
-    const std::optional<Image> image = Image::contentsOf(imgTask.actionImgURL());
-    if (!image)
-        return std::nullopt;
+    Processed processed;
+    std::optional<Image> image;
+    try {
+        image = ImageIO::read(imgTask.actionImgURL());
+    } catch (const ImageError& error) {
+        processed.unreadableReason = error.message();
+        return processed;
+    } catch (const std::exception&) {
+        return processed;
+    }
     const QSizeF source = image->sizeReal();
-    checkDimension(imgTask, source.width(), source.height());
-    if (model.modelKey == QLatin1String("colorizerA"))
-        return colorize(*image);
+    processed.dimWarn = checkDimension(imgTask, source.width(), source.height());
+    if (session.profile().preparation == ModelProfile::Preparation::colorizer) {
+        processed.image
+            = ImageColorizer::colorize(*image, [&session]() -> InferenceEngine& { return session.plainEngine(); });
+        return processed;
+    }
 
     Image input = *image;
-    if (model.isFixedInputSize()) {
-        if (std::optional<Image> prepared = preparedInput(model, *image))
+    if (session.profile().isFixedInputSize()) {
+        if (std::optional<Image> prepared = preparedInput(session, *image))
             input = std::move(*prepared);
     }
     const std::optional<Image> ciImage = input.asCIImage();
     if (!ciImage)
-        return std::nullopt;
+        return processed;
     const QSizeF given = ciImage->sizeReal();
     std::optional<Image> predicted;
     try {
-        predicted = predict(model, *ciImage, given.width(), given.height());
+        predicted = predict(session, *ciImage, given.width(), given.height());
     } catch (const std::bad_alloc&) {
         throw StringError(QStringLiteral("There is not enough memory to process this image."));
     }
     if (!predicted)
-        return std::nullopt;
+        return processed;
 
     std::optional<Image> result = Image::fromCIImage(*predicted);
-    if (model.isFixedInputSize())
+    if (session.profile().isFixedInputSize())
         result = result->resize(source);
-    if (model.isSupportScale() && result) {
-        switch (selectionSize) {
+    if (session.profile().supportsScale && result) {
+        switch (session.options().enlarge) {
         case EnlargeOption::enlarge1X:
             result = result->resize(given);
             break;
@@ -106,47 +105,41 @@ std::optional<Image> AIKit::process(const RModel& model, ImgTaskVM& imgTask, Enl
             break;
         }
     }
-    return result;
+    processed.image = std::move(result);
+    return processed;
 }
 
-void AIKit::checkDimension(ImgTaskVM& imgTask, double width, double height)
+std::optional<bool> AIKit::checkDimension(const ImgTaskVM& imgTask, double width, double height)
 {
-    if (truncated(width) > maxDimension || truncated(height) > maxDimension) {
-        postDimWarn(imgTask, true);
-    } else if (imgTask.dimWarn()) {
-        postDimWarn(imgTask, false);
-    }
+    if (truncated(width) > maxDimension || truncated(height) > maxDimension)
+        return true;
+    if (imgTask.dimWarn())
+        return false;
+    return std::nullopt;
 }
 
 QString AIKit::outputFileName(
-    const RModel& model, const Url& url, double width, double height, EnlargeOption selectionSize)
+    const RModel& model, const Url& url, double width, double height, const TaskOptions& options)
 {
-    const SettingsStore& settings = SettingsStore::standard();
     const QString sourceName = url.lastPathComponent();
     QString sizePart;
-    if (settings.get(Keys::checkboxFileWh)) {
+    if (options.nameWithSize) {
         sizePart = QLatin1Char('-') + QString::number(truncated(width)) + QLatin1Char('x')
             + QString::number(truncated(height));
         if (sourceName.contains(sizePart))
             sizePart.clear();
     }
     QString scalePart;
-    if (model.isSupportScale() && settings.get(Keys::checkboxFileAt)) {
-        scalePart = QLatin1Char('@') + QString::number(EnlargeOptions::rawValue(selectionSize)) + QLatin1Char('x');
+    if (ModelProfile::of(model.modelKey).supportsScale && options.nameWithScale) {
+        scalePart = QLatin1Char('@') + QString::number(EnlargeOptions::rawValue(options.enlarge)) + QLatin1Char('x');
         if (sourceName.contains(scalePart))
             scalePart.clear();
     }
-    QString extension = url.pathExtension();
-    if (settings.get(Keys::checkboxWebp))
-        extension = QStringLiteral("webp");
-    if (settings.get(Keys::checkboxAvif))
-        extension = QStringLiteral("avif");
-    return url.deletingPathExtension().lastPathComponent() + sizePart + scalePart + QLatin1Char('.') + extension;
+    return url.deletingPathExtension().lastPathComponent() + sizePart + scalePart + QLatin1Char('.')
+        + options.outputExtension(url.pathExtension());
 }
 
 ModelOutcome AIKit::compileModel(const QString& key, const QString& modelsDir)
 {
     return ModelCompiler::compileModel(key, modelsDir);
 }
-
-std::optional<Image> AIKit::colorize(const Image& image) { return ImageColorizer::colorize(image); }

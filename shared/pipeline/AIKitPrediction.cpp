@@ -7,72 +7,51 @@
 
 #include <QFileInfo>
 
-#include "settings/AppText.h"
-#include "inference/InferenceEngine.h"
-#include "settings/Keys.h"
-#include "reporting/LogMan.h"
 #include "catalogue/MAppGroup.h"
+#include "catalogue/ModelProfile.h"
 #include "catalogue/RModel.h"
-#include "foundation/system/SettingsStore.h"
 #include "foundation/system/StringError.h"
+#include "inference/InferenceEngine.h"
 #include "pipeline/VisionRequest.h"
+#include "reporting/LogMan.h"
+#include "settings/AppText.h"
+#include "settings/TaskOptions.h"
 
 namespace
 {
 
-// Models that enlarge what they are given. They run on the image at its own
-// size in tiles, whatever their input size, so memory follows the tile.
-bool isSuperResolution(const RModel& model)
+VisionRequest::CropAndScale cropAndScale(ModelProfile::Request request)
 {
-    return model.isSupportScale() || model.modelKey == QLatin1String("MMRealSRGAN");
-}
-
-QString penFolder(const SettingsStore& settings)
-{
-    QString size;
-    switch (settings.get(Keys::sketchPenStyle)) {
-    case SketchPenStyle::thin:
-        size = QStringLiteral("1024");
+    switch (request) {
+    case ModelProfile::Request::centerCrop:
         break;
-    case SketchPenStyle::normal:
-        size = QStringLiteral("512");
-        break;
-    case SketchPenStyle::thick:
-        size = QStringLiteral("256");
-        break;
+    case ModelProfile::Request::scaleFill:
+        return VisionRequest::CropAndScale::scaleFill;
+    case ModelProfile::Request::tiles:
+        return VisionRequest::CropAndScale::tiles;
     }
-    const QString variant = settings.get(Keys::sketchPenDetail) ? QStringLiteral("pen1_") : QStringLiteral("pen2_");
-    return variant + size + QStringLiteral(".mlmodelc");
+    return VisionRequest::CropAndScale::centerCrop;
 }
 
 } // namespace
 
-QString AIKit::compiledModelFolder(const RModel& model)
+QString AIKit::compiledModelFolder(const RModel& model, const TaskOptions& options)
 {
-    const SettingsStore& settings = SettingsStore::standard();
-    QString folder;
-    if (model.modelKey == QLatin1String("pen")) {
-        folder = penFolder(settings);
-    } else if (model.modelKey == QLatin1String("animegan")) {
-        folder = settings.get(Keys::cartoonFaceStyle) == CartoonStyle::styleA ? QStringLiteral("animeganB.mlmodelc")
-                                                                              : QStringLiteral("animeganC.mlmodelc");
-    } else if (model.modelKey == QLatin1String("Resr")) {
-        folder = settings.get(Keys::resrReduceDenoise) ? QStringLiteral("ResrNDN.mlmodelc")
-                                                       : QStringLiteral("Resr.mlmodelc");
-    } else {
+    const QString variant = ModelProfile::of(model.modelKey).variantFolder(options);
+    if (variant.isEmpty())
         return model.compiledModelPath();
-    }
-    return MAppGroup::modelsDir() + QLatin1Char('/') + folder;
+    return MAppGroup::modelsDir() + QLatin1Char('/') + variant;
 }
 
-std::unique_ptr<InferenceEngine> AIKit::loadModel(const RModel& model)
+std::unique_ptr<InferenceEngine> AIKit::loadModel(
+    const RModel& model, const TaskOptions& options, const ModelSession::Loader& loader)
 {
-    const QString path = compiledModelFolder(model);
+    const QString path = compiledModelFolder(model, options);
     if (!QFileInfo(path).isDir())
         throw StringError(AppText::textCantGetCompiledCoremlMo() + QLatin1Char(' ') + path);
     std::unique_ptr<InferenceEngine> engine;
     try {
-        engine = InferenceEngine::loadCompiled(path);
+        engine = loader(path);
     } catch (const std::exception&) {
         engine.reset();
     }
@@ -85,23 +64,14 @@ std::unique_ptr<InferenceEngine> AIKit::loadModel(const RModel& model)
     return engine;
 }
 
-std::optional<Image> AIKit::predict(const RModel& model, const Image& ciImage, double width, double height)
+std::optional<Image> AIKit::predict(ModelSession& session, const Image& ciImage, double width, double height)
 {
-    const std::unique_ptr<InferenceEngine> engine = loadModel(model);
-    const bool isMask = model.modelKey == QLatin1String("u2net");
-    VisionRequest::CropAndScale option = VisionRequest::CropAndScale::centerCrop;
-    if (isMask) {
-        option = VisionRequest::CropAndScale::scaleFill;
-    } else if (isSuperResolution(model)) {
-        option = VisionRequest::CropAndScale::tiles;
-    }
-    const VisionRequest request(*engine, option);
-    if (model.modelKey == QLatin1String("pen"))
-        return request.perform(ciImage, ValueRange { -1.0F, 1.0F });
-    std::optional<Image> output = request.perform(ciImage);
-    if (!isMask || !output)
+    InferenceEngine& engine = session.engine();
+    const ModelProfile& profile = session.profile();
+    const VisionRequest request(engine, cropAndScale(profile.request), session.cancelFlag());
+    std::optional<Image> output = request.perform(ciImage, ValueRange { profile.outputMin, profile.outputMax });
+    if (profile.output != ModelProfile::Output::saliencyMask || !output)
         return output;
     const Image mask = output->resize(width, height);
-    const double radius = SettingsStore::standard().get(Keys::blurValue);
-    return blurBackground(mask, ciImage, radius);
+    return blurBackground(mask, ciImage, static_cast<double>(session.options().blurRadius));
 }

@@ -13,7 +13,11 @@
 #include "catalogue/MDBHelper.h"
 #include "foundation/system/MainQueue.h"
 #include "foundation/system/SettingsStore.h"
+#include "foundation/system/StringError.h"
 #include "pipeline/ExtensionContext.h"
+#include "pipeline/ImgTaskListModel.h"
+#include "pipeline/QuickActionRun.h"
+#include "pipeline/TaskController.h"
 #include "pipeline/KeyDownMonitor.h"
 #include "pipeline/PreferencesWindowCheck.h"
 
@@ -31,13 +35,24 @@ GlobalViewModel& GlobalViewModel::shared()
 {
     // Kept for the life of the process: never deleted, so no view or worker
     // can outlive it.
-    static GlobalViewModel* const instance = new GlobalViewModel();
+    static GlobalViewModel* const instance = new GlobalViewModel(SettingsStore::standard(), MDBHelper::shared());
     return *instance;
 }
 
-GlobalViewModel::GlobalViewModel()
+GlobalViewModel::GlobalViewModel(SettingsStore& settings, MDBHelper& database, ModelSession::Loader loader)
+    : m_settings(settings)
+    , m_database(database)
+    , m_loader(std::move(loader))
+    , m_rows(new ImgTaskListModel(this))
+    , m_taskController(new TaskController(this))
 {
-    const SettingsStore& settings = SettingsStore::standard();
+    qRegisterMetaType<ImgTaskUpdate>();
+    qRegisterMetaType<ActionTaskState>();
+    connect(m_rows, &ImgTaskListModel::rowsChanged, this, &GlobalViewModel::actionImgsChanged);
+    connect(m_taskController, &TaskController::refused, this, [this](const QString& message) {
+        reportError(StringError(message));
+    });
+    connect(m_taskController, &TaskController::finished, this, &GlobalViewModel::onTaskFinished);
     m_selectionModelKey = settings.get(Keys::lastUseModelKey);
     m_selectionSize = settings.get(Keys::lastEnlargeSize);
     m_taskSliderValue = static_cast<double>(settings.get(Keys::blurValue));
@@ -46,8 +61,8 @@ GlobalViewModel::GlobalViewModel()
     m_taskCartoonFaceStyle = settings.get(Keys::cartoonFaceStyle);
     m_taskResrReduceDenoise = settings.get(Keys::resrReduceDenoise);
 
-    m_models = MDBHelper::shared().getDownloadedModels();
-    m_outputHistorys = MDBHelper::shared().getOutputHistory(outputHistoryLimit);
+    m_models = database.getDownloadedModels();
+    m_outputHistorys = database.getOutputHistory(outputHistoryLimit);
 
     if (reuseLatestFolder() && !m_outputHistorys.isEmpty())
         m_outputFolder = m_outputHistorys.first();
@@ -57,7 +72,7 @@ GlobalViewModel::GlobalViewModel()
     if (const auto replacement = replacementModelKey()) {
         m_selectionModelKey = *replacement;
         if (*replacement)
-            SettingsStore::standard().set(Keys::lastUseModelKey, *replacement);
+            m_settings.set(Keys::lastUseModelKey, *replacement);
     }
 
     if (MainQueue::isMainThread()) {
@@ -111,15 +126,22 @@ void GlobalViewModel::setSelectionModelKey(const std::optional<QString>& key)
 
 void GlobalViewModel::setSelectionSize(EnlargeOption size)
 {
-    assertMainThread();
-    if (m_selectionSize.exchange(size) != size)
+    if (assign(m_selectionSize, size))
         emit selectionSizeChanged();
 }
 
-void GlobalViewModel::setActionImgs(const QList<std::shared_ptr<ImgTaskVM>>& rows)
+QList<ImgTaskVM> GlobalViewModel::actionImgs() const { return m_rows->rows(); }
+
+void GlobalViewModel::setActionImgs(const QList<ImgTaskVM>& rows)
 {
-    if (assign(m_actionImgs, rows))
-        emit actionImgsChanged();
+    assertMainThread();
+    m_rows->setRows(rows);
+}
+
+void GlobalViewModel::applyRowUpdate(const ImgTaskUpdate& update)
+{
+    assertMainThread();
+    m_rows->apply(update);
 }
 
 void GlobalViewModel::setOutputFolder(const std::optional<Url>& folder)
@@ -224,12 +246,9 @@ void GlobalViewModel::setTaskViewModel(const std::shared_ptr<TaskViewModel>& tas
 
 void GlobalViewModel::setAiImageTask(const std::shared_ptr<AIImageTask>& task) { assign(m_aiImageTask, task); }
 
-bool GlobalViewModel::reuseLatestFolder() const { return SettingsStore::standard().get(Keys::reuseLatestOutputFolder); }
+bool GlobalViewModel::reuseLatestFolder() const { return m_settings.get(Keys::reuseLatestOutputFolder); }
 
-void GlobalViewModel::setReuseLatestFolder(bool value)
-{
-    SettingsStore::standard().set(Keys::reuseLatestOutputFolder, value);
-}
+void GlobalViewModel::setReuseLatestFolder(bool value) { m_settings.set(Keys::reuseLatestOutputFolder, value); }
 
 void GlobalViewModel::setExtensionContext(const std::shared_ptr<ExtensionContext>& context)
 {
@@ -255,9 +274,12 @@ void GlobalViewModel::setFileUrls(const QList<Url>& urls)
 
 void GlobalViewModel::setQaState(QAState state)
 {
-    assertMainThread();
-    if (m_qaState.exchange(state) != state)
-        emit qaStateChanged();
+    if (!assign(m_qaState, state))
+        return;
+    // File requests after an interrupt hand over nothing.
+    if (state == QAState::interrupt && m_quickActionRun)
+        m_quickActionRun->interrupt();
+    emit qaStateChanged();
 }
 
 void GlobalViewModel::setSelectionQARows(const QSet<QString>& ids)
@@ -292,7 +314,7 @@ void GlobalViewModel::checkSelectionModelKey()
         return;
     setSelectionModelKey(*replacement);
     if (*replacement)
-        SettingsStore::standard().set(Keys::lastUseModelKey, *replacement);
+        m_settings.set(Keys::lastUseModelKey, *replacement);
 }
 
 void GlobalViewModel::installKeyDownMonitor()
@@ -314,11 +336,11 @@ QKeyEvent* GlobalViewModel::handleKeyDown(QKeyEvent* event)
     const QWindow* window = keyWindow();
     if (!window || PreferencesWindowCheck::isPreferencesWindow(window))
         return event;
-    // The debug log only: every key press on the console would record what
-    // the user types.
-    LogMan::shared().debug(QStringLiteral("\"keyCode: %1\"").arg(event->key()));
+    // What the user types is never logged; only what a key did.
     if (event->key() == Qt::Key_Delete) {
+        const qsizetype before = m_rows->rows().size();
         removeSelectedImgs();
+        LogMan::shared().info(QStringLiteral("Forward delete removed %1 rows").arg(before - m_rows->rows().size()));
         return nullptr;
     }
     return event;

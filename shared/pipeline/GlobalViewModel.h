@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <atomic>
 #include <exception>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include <QList>
 #include <QObject>
@@ -18,8 +16,10 @@
 #include "pipeline/ActionTaskState.h"
 #include "settings/CartoonStyle.h"
 #include "settings/EnlargeOption.h"
+#include "pipeline/ImgTaskUpdate.h"
 #include "pipeline/ImgTaskVM.h"
 #include "pipeline/ItemProvider.h"
+#include "pipeline/ModelSession.h"
 #include "pipeline/QAState.h"
 #include "settings/SketchPenStyle.h"
 #include "pipeline/TaskViewModel.h"
@@ -27,10 +27,14 @@
 
 class AIImageTask;
 class ExtensionContext;
+class ImgTaskListModel;
 class KeyDownMonitor;
-class LoadProgress;
 class QKeyEvent;
 class QWindow;
+class MDBHelper;
+class QuickActionRun;
+class SettingsStore;
+class TaskController;
 
 // The application-wide state of each program: the downloaded models and the
 // chosen model with its options, the image rows, the output folder and its
@@ -40,11 +44,11 @@ class QWindow;
 // the operations.
 //
 // One instance per program (shared()), kept for the life of the process. It
-// lives on the main thread. Published fields change on the main thread only;
-// work on other threads posts its changes through the main queue. Two of
-// them, selectionSize and qaState, may also be read on any thread (the Quick
-// Action's file requests read them); the other fields are read on the main
-// thread.
+// lives on the main thread, and its fields are read and changed there only.
+// Work on other threads (a task, the Quick Action's file requests) gets the
+// values it needs when it starts and reports back with values through the
+// main queue; the running task is cancelled and waited for when the program
+// quits.
 class GlobalViewModel final : public QObject
 {
     Q_OBJECT
@@ -58,8 +62,7 @@ class GlobalViewModel final : public QObject
     Q_PROPERTY(std::optional<QString> selectionModelKey READ selectionModelKey WRITE setSelectionModelKey NOTIFY
             selectionModelKeyChanged)
     Q_PROPERTY(EnlargeOption selectionSize READ selectionSize WRITE setSelectionSize NOTIFY selectionSizeChanged)
-    Q_PROPERTY(
-        QList<std::shared_ptr<ImgTaskVM>> actionImgs READ actionImgs WRITE setActionImgs NOTIFY actionImgsChanged)
+    Q_PROPERTY(QList<ImgTaskVM> actionImgs READ actionImgs WRITE setActionImgs NOTIFY actionImgsChanged)
     Q_PROPERTY(std::optional<Url> outputFolder READ outputFolder WRITE setOutputFolder NOTIFY outputFolderChanged)
     Q_PROPERTY(QList<Url> outputHistorys READ outputHistorys WRITE setOutputHistorys NOTIFY outputHistorysChanged)
     Q_PROPERTY(bool isStartButtonDisabled READ isStartButtonDisabled WRITE setIsStartButtonDisabled NOTIFY
@@ -101,6 +104,11 @@ public:
     // main thread it moves itself to the main thread and installs its key
     // monitor there through the main queue.
     static GlobalViewModel& shared();
+    // A state object that reads its first values from these services and
+    // loads its tasks' models with loader (the programs use shared(), which
+    // passes the standard ones).
+    GlobalViewModel(
+        SettingsStore& settings, MDBHelper& database, ModelSession::Loader loader = ModelSession::defaultLoader());
     ~GlobalViewModel() override;
 
     // The main program's window (a widget); set by its shell, not read here.
@@ -121,13 +129,17 @@ public:
     // The chosen model's key; none when no model is chosen.
     std::optional<QString> selectionModelKey() const { return m_selectionModelKey; }
     void setSelectionModelKey(const std::optional<QString>& key);
-    // Read on any thread.
-    EnlargeOption selectionSize() const { return m_selectionSize.load(); }
+    EnlargeOption selectionSize() const { return m_selectionSize; }
     void setSelectionSize(EnlargeOption size);
 
-    // The image rows in display order.
-    QList<std::shared_ptr<ImgTaskVM>> actionImgs() const { return m_actionImgs; }
-    void setActionImgs(const QList<std::shared_ptr<ImgTaskVM>>& rows);
+    // The image rows in display order, as values; actionImgsChanged follows
+    // every change of a row or of the list. The task table shows rowsModel().
+    QList<ImgTaskVM> actionImgs() const;
+    void setActionImgs(const QList<ImgTaskVM>& rows);
+    ImgTaskListModel* rowsModel() const { return m_rows; }
+    // Applies a row change a task reported (main thread); a row that is no
+    // longer in the list is left alone.
+    void applyRowUpdate(const ImgTaskUpdate& update);
     // The folder results are written into; none while not chosen.
     std::optional<Url> outputFolder() const { return m_outputFolder; }
     void setOutputFolder(const std::optional<Url>& folder);
@@ -176,11 +188,12 @@ public:
     void setShowToastString(const QString& text);
 
     // The running task of the main program: its record and its runner. The
-    // runner is set exactly while a task runs.
+    // runner is set exactly while a task runs; the controller runs it.
     std::shared_ptr<TaskViewModel> taskViewModel() const { return m_taskViewModel; }
     void setTaskViewModel(const std::shared_ptr<TaskViewModel>& task);
     std::shared_ptr<AIImageTask> aiImageTask() const { return m_aiImageTask; }
     void setAiImageTask(const std::shared_ptr<AIImageTask>& task);
+    TaskController& taskController() const { return *m_taskController; }
 
     // Start with the newest remembered output folder: the setting
     // "reuse_latest_output_folder" itself, read and written at each use.
@@ -198,8 +211,7 @@ public:
     // The received files, in the order their loads finished.
     QList<Url> fileUrls() const { return m_fileUrls; }
     void setFileUrls(const QList<Url>& urls);
-    // Read on any thread.
-    QAState qaState() const { return m_qaState.load(); }
+    QAState qaState() const { return m_qaState; }
     void setQaState(QAState state);
     // The ids of the selected rows (the table selection of both programs).
     QSet<QString> selectionQARows() const { return m_selectionQARows; }
@@ -229,7 +241,7 @@ public:
     // when its extension (any case) is one of png, jpg, jpeg, webp, avif,
     // bmp, tif, tiff and it exists and can be read. Adding rows after a
     // finished task makes the task state inited again.
-    std::optional<QList<std::shared_ptr<ImgTaskVM>>> addImageFiles(const QList<Url>& urls);
+    std::optional<QList<ImgTaskVM>> addImageFiles(const QList<Url>& urls);
     // Asks for image files (a modal panel) and adds the chosen ones.
     void chooseImages();
     // Asks for a folder (a modal panel); a chosen one is remembered and
@@ -241,9 +253,10 @@ public:
     void cleanOutputHistory();
     // Checks, in order, the output folder (asking for one when none is set)
     // and access to it, that no task runs, that a row is pending (a short
-    // notice otherwise) and the chosen model; then starts the runner on a
-    // worker thread and returns. The worker posts reportError() when the
-    // runner refuses to start, then always onTaskFinished().
+    // notice otherwise) and the chosen model; then reads the task's options
+    // once and starts the runner on the controller's worker thread. The
+    // controller reports reportError() when the runner refuses to start,
+    // then always onTaskFinished().
     void startTask();
     // Ends the task state of the running task (posted by its worker); after
     // the first task of a first start, asks once for the tip.
@@ -277,10 +290,11 @@ public:
     void loadInputFiles();
     // Starts the run: with a chosen model whose record exists (otherwise the
     // alert "textPleaseSelectAnImageProc" and nothing else), stores the blur
-    // value for "u2net", sets qaState processing and completes the request
-    // with one item: the input attachments, then one provider per row that
-    // makes the row's result when the host asks for its file. Nothing is
-    // computed here.
+    // value for "u2net", reads the options once, sets qaState processing and
+    // completes the request with one item: the input attachments, then one
+    // provider per row that makes the row's result when the host asks for
+    // its file (QuickActionRun, one model session for the request). Nothing
+    // is computed here.
     void runQuickAction();
     // A new, empty folder of its own under the user's cache folder (on the
     // home directory's volume), with fileName appended. Any thread. When the
@@ -318,22 +332,6 @@ signals:
     void isQuickActionChanged();
 
 private:
-    // Reads the settings, the downloaded models and the output history,
-    // reuses the newest folder when asked to, checks the model key and
-    // installs the key monitor (through the main queue when made elsewhere).
-    GlobalViewModel();
-
-    // The load handler of a returned provider, each time the host asks for
-    // its file, on the host's thread (several may run at once): unless the
-    // run was interrupted, runs the model on the row with the enlarge option
-    // of this moment, writes the result into resultDirectory() and hands the
-    // written file to the completion; any failure marks the row and hands
-    // over no file. Never hands over an error; returns no progress.
-    static std::shared_ptr<LoadProgress> processQuickActionFile(const ItemProvider::FileCompletion& completion,
-        GlobalViewModel& viewModel,
-        const std::shared_ptr<ImgTaskVM>& row,
-        const RModel& model,
-        const QString& uid);
     // The completion of the request, on any thread: qaState becomes finish
     // on the main thread. expired is not used.
     void finishQuickAction(bool expired);
@@ -354,20 +352,23 @@ private:
 
     // Image list and task control helpers.
     bool hasPendingRow() const;
-    QList<std::shared_ptr<ImgTaskVM>> selectedImgs() const;
+    QList<ImgTaskVM> selectedImgs() const;
     // The chosen model's record; none when it has none. Throws when the
     // database cannot be read.
     std::optional<RModel> selectedModelRecord() const;
     // Ends the access to the output folder that the last started task holds.
     void endTaskFolderAccess();
 
+    SettingsStore& m_settings;
+    MDBHelper& m_database;
+    const ModelSession::Loader m_loader;
     QPointer<QObject> m_mainWindow;
     bool m_isFirstTimeUseApp = false;
     bool m_isShowFirstTimeFinishTips = false;
     QList<RModel> m_models;
     std::optional<QString> m_selectionModelKey;
-    std::atomic<EnlargeOption> m_selectionSize = EnlargeOption::enlarge4X;
-    QList<std::shared_ptr<ImgTaskVM>> m_actionImgs;
+    EnlargeOption m_selectionSize = EnlargeOption::enlarge4X;
+    ImgTaskListModel* m_rows = nullptr;
     std::optional<Url> m_outputFolder;
     QList<Url> m_outputHistorys;
     bool m_isStartButtonDisabled = false;
@@ -391,7 +392,7 @@ private:
     QList<std::shared_ptr<ItemProvider>> m_inputAttachments;
     XStateQuickAction m_state = XStateQuickAction::loadingDetails;
     QList<Url> m_fileUrls;
-    std::atomic<QAState> m_qaState = QAState::idle;
+    QAState m_qaState = QAState::idle;
     QSet<QString> m_selectionQARows;
     bool m_isQuickAction = false;
     std::unique_ptr<KeyDownMonitor> m_keyDownMonitor;
@@ -399,7 +400,10 @@ private:
     // The output folder whose access the running task holds, ended when the
     // task finishes.
     std::optional<Url> m_taskFolderAccess;
-    // The worker thread of the last started task. A new start joins it first:
-    // it has posted onTaskFinished() by then and only ends its activity.
-    std::jthread m_taskWorker;
+    // Runs the tasks; a child, so it cancels and waits for a running task
+    // when the program quits.
+    TaskController* m_taskController = nullptr;
+    // The run of the current Quick Action request, shared with the providers
+    // it returned.
+    std::shared_ptr<QuickActionRun> m_quickActionRun;
 };

@@ -24,13 +24,14 @@
 #include "foundation/files/XdgDirs.h"
 #include "pipeline/AIKit.h"
 #include "pipeline/ExtensionContext.h"
-#include "pipeline/ResultWriter.h"
+#include "catalogue/ModelProfile.h"
+#include "pipeline/ImgTaskListModel.h"
+#include "pipeline/MainThreadDeleter.h"
+#include "pipeline/QuickActionRun.h"
+#include "settings/TaskOptions.h"
 
 namespace
 {
-
-// The background-blur model, whose slider value is stored when a run starts.
-const QString blurModelKey = QStringLiteral("u2net");
 
 void alertSelectModel() { MacOSKit::alert(QString(), AppText::textPleaseSelectAnImageProc()); }
 
@@ -94,11 +95,8 @@ void GlobalViewModel::showLoadedFiles()
 {
     setState(XStateQuickAction::inited);
     setActionImgs({});
-    for (const Url& url : std::as_const(m_fileUrls)) {
-        QList<std::shared_ptr<ImgTaskVM>> rows = m_actionImgs;
-        rows.append(ImgTaskVM::create(url));
-        setActionImgs(rows);
-    }
+    for (const Url& url : std::as_const(m_fileUrls))
+        m_rows->append({ ImgTaskVM::create(url) });
 }
 
 void GlobalViewModel::runQuickAction()
@@ -110,7 +108,7 @@ void GlobalViewModel::runQuickAction()
     }
     std::optional<RModel> found;
     try {
-        SqliteConnection db = MDBHelper::shared().openDatabase();
+        SqliteConnection db = m_database.openDatabase();
         found = RModel::find(db, *m_selectionModelKey);
     } catch (const std::exception& error) {
         LogMan::shared().error(localizedDescription(error));
@@ -119,22 +117,32 @@ void GlobalViewModel::runQuickAction()
         alertSelectModel();
         return;
     }
-    if (*m_selectionModelKey == blurModelKey)
-        SettingsStore::standard().set(Keys::blurValue, static_cast<int>(m_taskSliderValue));
+    if (*m_selectionModelKey == ModelKeys::backgroundBlur)
+        m_settings.set(Keys::blurValue, static_cast<int>(m_taskSliderValue));
 
-    const RModel frozen = *found;
+    // The options of this moment serve every file of the request.
+    const std::shared_ptr<QuickActionRun> run(new QuickActionRun(
+                                                  *found,
+                                                  TaskOptions::fromSettings(m_settings, selectionSize()),
+                                                  [this](const QString& fileName) { return resultDirectory(fileName); },
+                                                  m_loader),
+        MainThreadDeleter {});
+    connect(run.get(), &QuickActionRun::rowChanged, this, &GlobalViewModel::applyRowUpdate);
+    m_quickActionRun = run;
+
     QList<std::shared_ptr<ItemProvider>> attachments = m_inputAttachments;
-    const QString uid = UIDKit::uuid();
     setQaState(QAState::processing);
-    for (const std::shared_ptr<ImgTaskVM>& row : std::as_const(m_actionImgs)) {
+    for (const ImgTaskVM& row : m_rows->rows()) {
         const std::shared_ptr<ItemProvider> provider = ItemProvider::create();
         // The host places the result beside the file the row came from.
-        provider->setSourceURL(row->srcImgURL());
+        provider->setSourceURL(row.srcImgURL());
         provider->registerFileRepresentation(ItemProvider::imageTypeIdentifier,
             ItemProvider::FileOptions::openInPlace,
             ItemProvider::RepresentationVisibility::all,
-            [this, row, frozen, uid](const ItemProvider::FileCompletion& completion) {
-                return processQuickActionFile(completion, *this, row, frozen, uid);
+            [run, row](const ItemProvider::FileCompletion& completion) -> std::shared_ptr<LoadProgress> {
+                // Never an error for the host: a failure is on the row.
+                completion(run->processFile(row), false, nullptr);
+                return nullptr;
             });
         attachments.append(provider);
     }
@@ -142,51 +150,6 @@ void GlobalViewModel::runQuickAction()
         m_extensionContext->completeRequest(
             { ExtensionItem { attachments } }, [this](bool expired) { finishQuickAction(expired); });
     }
-}
-
-std::shared_ptr<LoadProgress> GlobalViewModel::processQuickActionFile(const ItemProvider::FileCompletion& completion,
-    GlobalViewModel& viewModel,
-    const std::shared_ptr<ImgTaskVM>& row,
-    const RModel& model,
-    const QString& uid)
-{
-    if (viewModel.qaState() == QAState::interrupt) {
-        completion(std::nullopt, false, nullptr);
-        return nullptr;
-    }
-    // Marks the row and hands over no file: the host never gets an error.
-    const auto fail = [&](const QString& message) {
-        row->updateState(ImgProcessState::error, message);
-        completion(std::nullopt, false, nullptr);
-    };
-
-    row->updateState(ImgProcessState::processing);
-    // Read once: the result's size and its name follow the same option.
-    const EnlargeOption selectionSize = viewModel.selectionSize();
-    std::optional<Image> image;
-    try {
-        image = AIKit::process(model, *row, selectionSize);
-    } catch (const std::exception& error) {
-        DiagnosticPrint::line(localizedDescription(error));
-        fail(localizedDescription(error));
-        return nullptr;
-    }
-    if (!image) {
-        fail(AppText::textConvertImageFail());
-        return nullptr;
-    }
-    try {
-        const QString fileName
-            = AIKit::outputFileName(model, row->srcImgURL(), image->width(), image->height(), selectionSize);
-        const Url outputURL = viewModel.resultDirectory(fileName);
-        const Url written = ResultWriter::write(*image, outputURL, row->actionImgURL(), uid);
-        row->updateState(ImgProcessState::finished, std::nullopt, written);
-        completion(written, false, nullptr);
-    } catch (const std::exception& error) {
-        DiagnosticPrint::line(localizedDescription(error));
-        fail(localizedDescription(error));
-    }
-    return nullptr;
 }
 
 Url GlobalViewModel::resultDirectory(const QString& fileName)

@@ -9,44 +9,20 @@
 #include "catalogue/MDBHelper.h"
 #include "reporting/MErr.h"
 #include "foundation/system/ErrorText.h"
-#include "foundation/system/MSysKit.h"
 #include "foundation/system/MacOSKit.h"
-#include "foundation/system/MainQueue.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/system/StringError.h"
 #include "foundation/url/UrlSandbox.h"
+#include "catalogue/ModelProfile.h"
 #include "pipeline/AIImageTask.h"
-
-namespace
-{
-
-// The background-blur model, whose slider value is stored when it starts.
-const QString blurModelKey = QStringLiteral("u2net");
-
-// The worker of one task: holds the process activity for the run, and hands
-// a refusal of the runner and the end of the task to the main queue. No
-// exception leaves the thread.
-void runOnWorker(std::shared_ptr<AIImageTask> runner)
-{
-    MSysKit::shared().startUnSleepActivity();
-    try {
-        runner->run();
-    } catch (...) {
-        const QString description = localizedDescription(std::current_exception());
-        MainQueue::async([description] { GlobalViewModel::shared().reportError(StringError(description)); });
-    }
-    // The state object holds the runner until the task has finished, so the
-    // runner ends there, on the main thread.
-    runner.reset();
-    MainQueue::async([] { GlobalViewModel::shared().onTaskFinished(); });
-    MSysKit::shared().stopUnSleepActivity();
-}
-
-} // namespace
+#include "pipeline/ImgTaskListModel.h"
+#include "pipeline/MainThreadDeleter.h"
+#include "pipeline/TaskController.h"
+#include "settings/TaskOptions.h"
 
 std::optional<RModel> GlobalViewModel::selectedModelRecord() const
 {
-    SqliteConnection db = MDBHelper::shared().openDatabase();
+    SqliteConnection db = m_database.openDatabase();
     return RModel::find(db, *m_selectionModelKey);
 }
 
@@ -102,23 +78,32 @@ void GlobalViewModel::startTask()
         return;
     }
 
-    if (*m_selectionModelKey == blurModelKey)
-        SettingsStore::standard().set(Keys::blurValue, static_cast<int>(std::trunc(m_taskSliderValue)));
+    // The background blur's slider value is stored when its task starts.
+    if (*m_selectionModelKey == ModelKeys::backgroundBlur)
+        m_settings.set(Keys::blurValue, static_cast<int>(std::trunc(m_taskSliderValue)));
 
     // The record is a plain value: the copy the task keeps is its frozen
-    // snapshot, safe on the worker thread.
-    const auto task = TaskViewModel::create(*model, m_actionImgs, selectionSize(), folder);
-    auto runner = std::make_shared<AIImageTask>(task);
+    // snapshot. The options are read here once, so a setting changed while
+    // the task runs reaches the next task.
+    const auto task
+        = TaskViewModel::create(*model, m_rows->rows(), TaskOptions::fromSettings(m_settings, selectionSize()), folder);
+    const std::shared_ptr<AIImageTask> runner(new AIImageTask(*task, m_rows->board(), m_loader), MainThreadDeleter {});
+    connect(runner.get(), &AIImageTask::taskStateChanged, task.get(), [this, task = task.get()](ActionTaskState state) {
+        task->setActionState(state);
+        setTaskActionState(state);
+    });
+    connect(runner.get(), &AIImageTask::applicationStateChanged, this, &GlobalViewModel::setTaskActionState);
+    connect(runner.get(), &AIImageTask::rowChanged, this, &GlobalViewModel::applyRowUpdate);
+    connect(runner.get(), &AIImageTask::runningRowChanged, this, &GlobalViewModel::setTaskRunningImgVMID);
+    connect(task.get(), &TaskViewModel::actionStateChanged, runner.get(), [runner = runner.get(), task = task.get()] {
+        if (task->actionState() == ActionTaskState::stopping)
+            runner->requestStop();
+    });
     setTaskViewModel(task);
     setAiImageTask(runner);
     setIsStartButtonDisabled(true);
     m_taskFolderAccess = folder;
-
-    // The previous worker has posted its end already; at most it is still
-    // ending its activity, which must not end the new one.
-    if (m_taskWorker.joinable())
-        m_taskWorker.join();
-    m_taskWorker = std::jthread([runner]() mutable { runOnWorker(std::move(runner)); });
+    m_taskController->start(runner);
 }
 
 void GlobalViewModel::onTaskFinished()
@@ -128,7 +113,7 @@ void GlobalViewModel::onTaskFinished()
     setIsStartButtonDisabled(false);
     endTaskFolderAccess();
 
-    SettingsStore& settings = SettingsStore::standard();
+    SettingsStore& settings = m_settings;
     if (m_isFirstTimeUseApp && !settings.get(Keys::firstTimeTaskFinishTipsShowed)) {
         settings.set(Keys::firstTimeTaskFinishTipsShowed, true);
         setIsShowFirstTimeFinishTips(true);

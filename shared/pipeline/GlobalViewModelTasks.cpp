@@ -15,6 +15,7 @@
 #include "foundation/system/FilePanelPresenter.h"
 #include "foundation/system/MacOSKit.h"
 #include "foundation/url/UrlOpening.h"
+#include "pipeline/ImgTaskListModel.h"
 
 namespace
 {
@@ -65,31 +66,30 @@ QStringList acceptedMimeTypes()
 
 bool GlobalViewModel::hasPendingRow() const
 {
-    return std::any_of(m_actionImgs.cbegin(), m_actionImgs.cend(), [](const std::shared_ptr<ImgTaskVM>& row) {
-        return ImgProcessStates::isPending(row->state());
-    });
+    const QList<ImgTaskVM>& rows = m_rows->rows();
+    return std::any_of(rows.cbegin(), rows.cend(), [](const ImgTaskVM& row) { return row.isPending(); });
 }
 
-QList<std::shared_ptr<ImgTaskVM>> GlobalViewModel::selectedImgs() const
+QList<ImgTaskVM> GlobalViewModel::selectedImgs() const
 {
-    QList<std::shared_ptr<ImgTaskVM>> selected;
-    for (const std::shared_ptr<ImgTaskVM>& row : m_actionImgs) {
-        if (m_selectionQARows.contains(row->id()))
+    QList<ImgTaskVM> selected;
+    for (const ImgTaskVM& row : m_rows->rows()) {
+        if (m_selectionQARows.contains(row.id()))
             selected.append(row);
     }
     return selected;
 }
 
-std::optional<QList<std::shared_ptr<ImgTaskVM>>> GlobalViewModel::addImageFiles(const QList<Url>& urls)
+std::optional<QList<ImgTaskVM>> GlobalViewModel::addImageFiles(const QList<Url>& urls)
 {
-    QList<std::shared_ptr<ImgTaskVM>> rows;
+    QList<ImgTaskVM> rows;
     for (const Url& url : urls) {
         if (isAcceptedImageFile(url))
             rows.append(ImgTaskVM::create(url));
     }
     if (rows.isEmpty())
         return std::nullopt;
-    setActionImgs(m_actionImgs + rows);
+    m_rows->append(rows);
     if (m_taskActionState == ActionTaskState::finished)
         setTaskActionState(ActionTaskState::inited);
     return rows;
@@ -120,8 +120,8 @@ void GlobalViewModel::chooseOutputFolder()
     if (result.response != panelResponseOK || result.urls.isEmpty())
         return;
     const Url& folder = result.urls.constFirst();
-    MDBHelper::shared().saveOutputFolder(folder);
-    setOutputHistorys(MDBHelper::shared().getOutputHistory(outputHistoryLimit));
+    m_database.saveOutputFolder(folder);
+    setOutputHistorys(m_database.getOutputHistory(outputHistoryLimit));
     setOutputFolder(folder);
 }
 
@@ -130,9 +130,9 @@ void GlobalViewModel::cleanOutputHistory()
     // The records go first: when they cannot be deleted, the folders stay
     // chosen and remembered as they were.
     try {
-        SqliteConnection db = MDBHelper::shared().openDatabase();
+        SqliteConnection db = m_database.openDatabase();
         SqliteTransaction transaction(db);
-        MDBHelper::shared().deleteAllOutputFolders(db);
+        m_database.deleteAllOutputFolders(db);
         transaction.commit();
     } catch (const std::exception& error) {
         MacOSKit::alertError(error);
@@ -151,52 +151,40 @@ void GlobalViewModel::refreshTaskActionState()
 
 void GlobalViewModel::removeSelectedImgs()
 {
-    const QList<std::shared_ptr<ImgTaskVM>> selected = selectedImgs();
-    if (selected.isEmpty())
+    // A running task skips a removed row it has not reached: the list's board
+    // no longer holds it.
+    if (m_rows->remove(m_selectionQARows) == 0)
         return;
-    QList<std::shared_ptr<ImgTaskVM>> kept;
-    for (const std::shared_ptr<ImgTaskVM>& row : std::as_const(m_actionImgs)) {
-        if (m_selectionQARows.contains(row->id())) {
-            row->markRemoved();
-        } else {
-            kept.append(row);
-        }
-    }
-    setActionImgs(kept);
     refreshTaskActionState();
 }
 
 void GlobalViewModel::resetSelectedImgs()
 {
-    const QList<std::shared_ptr<ImgTaskVM>> selected = selectedImgs();
+    const QList<ImgTaskVM> selected = selectedImgs();
     if (selected.isEmpty())
         return;
-    for (const std::shared_ptr<ImgTaskVM>& row : selected) {
+    for (ImgTaskVM row : selected) {
         // The running task still writes this row's result and state; a reset
         // now would be overwritten, so the row is reset once it has ended.
-        if (m_aiImageTask && row->state() == ImgProcessState::processing)
+        if (m_aiImageTask && row.state() == ImgProcessState::processing)
             continue;
-        row->setState(ImgProcessState::inited);
-        row->setActionImgURL(row->srcImgURL());
-        row->setResultImgURL(std::nullopt);
-        row->setErrorMsg(QString());
-        row->setDimWarn(false);
+        row.reset();
+        m_rows->replace(row);
     }
     refreshTaskActionState();
 }
 
 void GlobalViewModel::turnResultToNewTask()
 {
-    const QList<std::shared_ptr<ImgTaskVM>> selected = selectedImgs();
+    const QList<ImgTaskVM> selected = selectedImgs();
     if (selected.isEmpty())
         return;
-    QList<std::shared_ptr<ImgTaskVM>> added;
-    for (const std::shared_ptr<ImgTaskVM>& row : selected) {
-        if (const std::optional<Url> result = row->resultImgURL())
+    QList<ImgTaskVM> added;
+    for (const ImgTaskVM& row : selected) {
+        if (const std::optional<Url>& result = row.resultImgURL())
             added.append(ImgTaskVM::create(*result));
     }
-    if (!added.isEmpty())
-        setActionImgs(m_actionImgs + added);
+    m_rows->append(added);
     refreshTaskActionState();
 }
 
@@ -205,8 +193,8 @@ void GlobalViewModel::revealResultsInFinder()
     if (!m_outputFolder)
         return;
     QList<Url> results;
-    for (const std::shared_ptr<ImgTaskVM>& row : std::as_const(m_actionImgs)) {
-        if (const std::optional<Url> result = row->resultImgURL())
+    for (const ImgTaskVM& row : m_rows->rows()) {
+        if (const std::optional<Url>& result = row.resultImgURL())
             results.append(*result);
     }
     UrlExt::openFolderInFinderAndSelectFiles(*m_outputFolder, results);
@@ -214,16 +202,13 @@ void GlobalViewModel::revealResultsInFinder()
 
 void GlobalViewModel::openResultsWithSystemApp(const QString& id)
 {
-    const auto found = std::find_if(m_actionImgs.cbegin(),
-        m_actionImgs.cend(),
-        [&id](const std::shared_ptr<ImgTaskVM>& row) { return row->id() == id; });
-    if (found == m_actionImgs.cend())
+    const std::optional<ImgTaskVM> row = m_rows->row(id);
+    if (!row)
         return;
-    const std::shared_ptr<ImgTaskVM>& row = *found;
     if (row->state() != ImgProcessState::finished) {
         UrlExt::useSystemAppOpen(row->srcImgURL());
         return;
     }
-    if (const std::optional<Url> result = row->resultImgURL())
+    if (const std::optional<Url>& result = row->resultImgURL())
         UrlExt::useSystemAppOpen(*result);
 }

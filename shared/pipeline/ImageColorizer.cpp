@@ -15,6 +15,7 @@
 
 #include "inference/InferenceEngine.h"
 #include "catalogue/MAppGroup.h"
+#include "catalogue/ModelProfile.h"
 #include "inference/Tensor.h"
 #include "foundation/system/AppError.h"
 #include "foundation/system/DiagnosticPrint.h"
@@ -83,7 +84,7 @@ std::pair<std::vector<float>, std::vector<float>> predictedColours(const coloriz
     return { std::move(a), std::move(b) };
 }
 
-Image colorizeOrThrow(const Image& source)
+Image colorizeOrThrow(const Image& source, const std::function<InferenceEngine&()>& loaded)
 {
     const QSizeF sourceSize = source.sizeReal();
 
@@ -92,7 +93,7 @@ Image colorizeOrThrow(const Image& source)
         throw ColorizerError(ColorizerError::Case::preprocessFailure);
     std::vector<float> lightness = ImageLab::toLab(*small).L;
 
-    colorizerA model(InferenceEngine::loadCompiled(MAppGroup::modelsDir() + QStringLiteral("/colorizerA.mlmodelc")));
+    colorizerA model(loaded());
     auto [a, b] = predictedColours(model.prediction(colorizerAInput(modelInput(lightness))));
 
     const Image colours
@@ -113,8 +114,18 @@ Image colorizeOrThrow(const Image& source)
 
 std::optional<Image> ImageColorizer::colorize(const Image& image)
 {
+    std::unique_ptr<InferenceEngine> engine;
+    return colorize(image, [&engine]() -> InferenceEngine& {
+        engine = InferenceEngine::loadCompiled(
+            MAppGroup::modelsDir() + u'/' + ModelKeys::colorizer + QStringLiteral(".mlmodelc"));
+        return *engine;
+    });
+}
+
+std::optional<Image> ImageColorizer::colorize(const Image& image, const std::function<InferenceEngine&()>& model)
+{
     try {
-        return colorizeOrThrow(image);
+        return colorizeOrThrow(image, model);
     } catch (const std::exception& error) {
         DiagnosticPrint::line(QString::fromUtf8(error.what()));
         return std::nullopt;

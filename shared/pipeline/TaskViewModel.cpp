@@ -2,25 +2,18 @@
 #include "pipeline/TaskViewModel.h"
 
 #include "foundation/system/MainQueue.h"
-#include "pipeline/ImgTaskVM.h"
-#include "pipeline/MainThreadDeleter.h"
 
-std::shared_ptr<TaskViewModel> TaskViewModel::create(const RModel& freezeModel,
-    const QList<std::shared_ptr<ImgTaskVM>>& actionImgs,
-    EnlargeOption selectionSize,
-    const Url& outputFolder)
+std::shared_ptr<TaskViewModel> TaskViewModel::create(
+    const RModel& freezeModel, const QList<ImgTaskVM>& actionImgs, const TaskOptions& options, const Url& outputFolder)
 {
-    return std::shared_ptr<TaskViewModel>(
-        new TaskViewModel(freezeModel, actionImgs, selectionSize, outputFolder), MainThreadDeleter {});
+    return std::shared_ptr<TaskViewModel>(new TaskViewModel(freezeModel, actionImgs, options, outputFolder));
 }
 
-TaskViewModel::TaskViewModel(const RModel& freezeModel,
-    const QList<std::shared_ptr<ImgTaskVM>>& actionImgs,
-    EnlargeOption selectionSize,
-    const Url& outputFolder)
+TaskViewModel::TaskViewModel(
+    const RModel& freezeModel, const QList<ImgTaskVM>& actionImgs, const TaskOptions& options, const Url& outputFolder)
     : m_freezeModel(freezeModel)
     , m_actionImgs(actionImgs)
-    , m_selectionSize(selectionSize)
+    , m_options(options)
     , m_outputFolder(outputFolder)
 {
 }
@@ -30,6 +23,8 @@ TaskViewModel::~TaskViewModel() = default;
 void TaskViewModel::setActionState(ActionTaskState state)
 {
     Q_ASSERT_X(MainQueue::isMainThread(), "TaskViewModel", "actionState changes on the main thread");
-    if (m_actionState.exchange(state) != state)
-        emit actionStateChanged();
+    if (m_actionState == state)
+        return;
+    m_actionState = state;
+    emit actionStateChanged();
 }

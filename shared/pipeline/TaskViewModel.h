@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <atomic>
 #include <memory>
 
 #include <QList>
@@ -10,21 +9,18 @@
 #include "catalogue/RModel.h"
 #include "foundation/url/Url.h"
 #include "pipeline/ActionTaskState.h"
+#include "pipeline/ImgTaskVM.h"
 #include "settings/EnlargeOption.h"
-
-class ImgTaskVM;
+#include "settings/TaskOptions.h"
 
 // The record of one started task of the main program: the frozen model, the
-// rows (the same objects as the interface list), the enlarge option and the
-// output folder chosen at start, and the task's state.
+// rows as they were at the start (copies, in list order), the options and
+// the output folder chosen at the start, and the task's state.
 //
-// Shared between the application-wide state object and the runner
-// (std::shared_ptr, made by create()); it lives on the main thread and is
-// deleted there whichever thread drops the last reference. Everything but
-// actionState is fixed at creation and may be read on any thread.
-// actionState changes on the main thread only (emitting actionStateChanged)
-// and may be read on any thread: the runner reads it between rows to honour
-// a stop.
+// Lives on the main thread and is only used there; the runner copies what
+// it needs when it is made. actionState is set running and finished from
+// the runner's reports and stopping by the interface, which the runner
+// honours before its next row.
 class TaskViewModel final : public QObject
 {
     Q_OBJECT
@@ -32,20 +28,20 @@ class TaskViewModel final : public QObject
     Q_PROPERTY(ActionTaskState actionState READ actionState WRITE setActionState NOTIFY actionStateChanged)
 
 public:
-    // A new task record in state inited. The list is copied; the rows are
-    // shared. Main thread.
+    // A new task record in state inited. Main thread.
     static std::shared_ptr<TaskViewModel> create(const RModel& freezeModel,
-        const QList<std::shared_ptr<ImgTaskVM>>& actionImgs,
-        EnlargeOption selectionSize,
+        const QList<ImgTaskVM>& actionImgs,
+        const TaskOptions& options,
         const Url& outputFolder);
     ~TaskViewModel() override;
 
-    ActionTaskState actionState() const { return m_actionState.load(); }
+    ActionTaskState actionState() const { return m_actionState; }
     void setActionState(ActionTaskState state);
 
     const RModel& freezeModel() const { return m_freezeModel; }
-    const QList<std::shared_ptr<ImgTaskVM>>& actionImgs() const { return m_actionImgs; }
-    EnlargeOption selectionSize() const { return m_selectionSize; }
+    const QList<ImgTaskVM>& actionImgs() const { return m_actionImgs; }
+    EnlargeOption selectionSize() const { return m_options.enlarge; }
+    const TaskOptions& options() const { return m_options; }
     const Url& outputFolder() const { return m_outputFolder; }
 
 signals:
@@ -53,13 +49,13 @@ signals:
 
 private:
     TaskViewModel(const RModel& freezeModel,
-        const QList<std::shared_ptr<ImgTaskVM>>& actionImgs,
-        EnlargeOption selectionSize,
+        const QList<ImgTaskVM>& actionImgs,
+        const TaskOptions& options,
         const Url& outputFolder);
 
-    std::atomic<ActionTaskState> m_actionState = ActionTaskState::inited;
+    ActionTaskState m_actionState = ActionTaskState::inited;
     const RModel m_freezeModel;
-    const QList<std::shared_ptr<ImgTaskVM>> m_actionImgs;
-    const EnlargeOption m_selectionSize;
+    const QList<ImgTaskVM> m_actionImgs;
+    const TaskOptions m_options;
     const Url m_outputFolder;
 };

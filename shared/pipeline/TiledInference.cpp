@@ -9,6 +9,7 @@
 #include "foundation/system/AppError.h"
 #include "foundation/image/ImageIO.h"
 #include "foundation/system/StringError.h"
+#include "pipeline/TaskCancelled.h"
 
 namespace
 {
@@ -99,10 +100,11 @@ cv::Mat resultPixels(cv::Size imageSize, int factor, int channels)
 
 } // namespace
 
-TiledInference::TiledInference(InferenceEngine& model, int tileSize, int pad)
+TiledInference::TiledInference(InferenceEngine& model, int tileSize, int pad, const std::atomic<bool>* cancel)
     : m_model(model)
     , m_tileSize(std::max(1, tileSize))
     , m_pad(std::max(0, pad))
+    , m_cancel(cancel)
 {
 }
 
@@ -138,6 +140,8 @@ std::optional<cv::Mat> TiledInference::run(const cv::Mat& rgb, ValueRange range)
     int factor = 1;
     for (const Span& row : rows) {
         for (const Span& column : columns) {
+            if (m_cancel != nullptr && m_cancel->load())
+                throw TaskCancelled();
             const cv::Rect windowRect(column.windowBegin, row.windowBegin, window.width, window.height);
             const cv::Rect coreRect(
                 column.coreBegin, row.coreBegin, column.coreEnd - column.coreBegin, row.coreEnd - row.coreBegin);

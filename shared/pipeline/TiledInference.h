@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <optional>
 
 #include <opencv2/core.hpp>
@@ -30,26 +31,34 @@ class InferenceEngine;
 // With several tiles the output of a window must be the window scaled by one
 // whole factor in both directions.
 //
+// A cancel flag, when given, is read before each tile: once it is set, run()
+// throws TaskCancelled and the tiles not yet run are left out.
+//
 // Threads: the engine is used on the calling thread during run() only and is
-// not owned; one TiledInference per thread.
+// not owned; one TiledInference per thread. The flag may be set on any
+// thread.
 class TiledInference final
 {
 public:
     static constexpr int defaultTileSize = 256;
     static constexpr int defaultPad = 12;
 
-    explicit TiledInference(InferenceEngine& model, int tileSize = defaultTileSize, int pad = defaultPad);
+    explicit TiledInference(InferenceEngine& model,
+        int tileSize = defaultTileSize,
+        int pad = defaultPad,
+        const std::atomic<bool>* cancel = nullptr);
 
     // The model's first output for rgb (CV_8UC3), mapped from range onto
     // 0..255: CV_8UC1 for a one-channel output, CV_8UC3 for three. None when
     // the output is no image (another shape or channel count). Throws
     // AppError when the model fails or its output does not scale by one whole
-    // factor, and StringError when the result would be too large to hold in
-    // memory.
+    // factor, StringError when the result would be too large to hold in
+    // memory, and TaskCancelled when cancelled.
     std::optional<cv::Mat> run(const cv::Mat& rgb, ValueRange range) const;
 
 private:
     InferenceEngine& m_model;
     int m_tileSize = defaultTileSize;
     int m_pad = defaultPad;
+    const std::atomic<bool>* m_cancel = nullptr;
 };

@@ -72,9 +72,10 @@ cv::Mat withAlpha(const cv::Mat& output, const cv::Mat& alpha)
 
 } // namespace
 
-VisionRequest::VisionRequest(InferenceEngine& model, CropAndScale option)
+VisionRequest::VisionRequest(InferenceEngine& model, CropAndScale option, const std::atomic<bool>* cancel)
     : m_model(model)
     , m_option(option)
+    , m_cancel(cancel)
 {
 }
 
@@ -89,7 +90,8 @@ std::optional<Image> VisionRequest::perform(const Image& image, ValueRange range
     std::optional<cv::Mat> output;
     cv::Mat given = image.pixels();
     if (m_option == CropAndScale::tiles) {
-        output = TiledInference(m_model).run(colours(given), range);
+        output = TiledInference(m_model, TiledInference::defaultTileSize, TiledInference::defaultPad, m_cancel)
+                     .run(colours(given), range);
     } else {
         if (const std::optional<QSize> input = signature.fixedInputSize())
             given = fitted(given, cv::Size(input->width(), input->height()), m_option);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <optional>
 
 #include "foundation/image/Image.h"
@@ -37,12 +38,16 @@ public:
         tiles,
     };
 
-    explicit VisionRequest(InferenceEngine& model, CropAndScale option = CropAndScale::centerCrop);
+    // With tiles, cancel (when given) is read before each tile (TiledInference).
+    explicit VisionRequest(InferenceEngine& model,
+        CropAndScale option = CropAndScale::centerCrop,
+        const std::atomic<bool>* cancel = nullptr);
 
     // The model's first output mapped from range onto 0..255: grey for one
     // channel, RGB for three, with the image's alpha added when it has one.
     // None when the image has no pixels or the output is no image. Throws
-    // what the model or the tiling throws (AppError, StringError).
+    // what the model or the tiling throws (AppError, StringError,
+    // TaskCancelled).
     std::optional<Image> perform(const Image& image, ValueRange range = {}) const;
 
     // Whether a model can serve image requests: its first input is an RGB
@@ -52,4 +57,5 @@ public:
 private:
     InferenceEngine& m_model;
     CropAndScale m_option = CropAndScale::centerCrop;
+    const std::atomic<bool>* m_cancel = nullptr;
 };

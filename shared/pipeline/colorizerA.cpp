@@ -7,7 +7,13 @@
 #include "inference/InferenceEngine.h"
 
 colorizerA::colorizerA(std::unique_ptr<InferenceEngine> model)
-    : m_model(std::move(model))
+    : m_owned(std::move(model))
+    , m_model(*m_owned)
+{
+}
+
+colorizerA::colorizerA(InferenceEngine& model)
+    : m_model(model)
 {
 }
 
@@ -18,5 +24,5 @@ colorizerAOutput colorizerA::prediction(const colorizerAInput& input)
     std::map<QString, Tensor> features;
     for (const QString& name : input.featureNames())
         features.emplace(name, *input.featureValue(name));
-    return colorizerAOutput(m_model->run(features));
+    return colorizerAOutput(m_model.run(features));
 }

@@ -14,6 +14,9 @@ class colorizerA final
 public:
     // Takes the loaded model (InferenceEngine::loadCompiled); never null.
     explicit colorizerA(std::unique_ptr<InferenceEngine> model);
+    // Uses a model someone else keeps loaded (a task's model session), which
+    // must outlive this object.
+    explicit colorizerA(InferenceEngine& model);
     ~colorizerA();
     colorizerA(const colorizerA&) = delete;
     colorizerA& operator=(const colorizerA&) = delete;
@@ -23,5 +26,6 @@ public:
     colorizerAOutput prediction(const colorizerAInput& input);
 
 private:
-    std::unique_ptr<InferenceEngine> m_model;
+    std::unique_ptr<InferenceEngine> m_owned;
+    InferenceEngine& m_model;
 };

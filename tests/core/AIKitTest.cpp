@@ -16,6 +16,8 @@
 #include "foundation/system/StringError.h"
 #include "pipeline/AIKit.h"
 #include "pipeline/ImgTaskVM.h"
+#include "pipeline/ModelSession.h"
+#include "settings/TaskOptions.h"
 #include "support/ImageCompare.h"
 #include "support/SandboxTest.h"
 #include "support/TestModels.h"
@@ -39,7 +41,7 @@ protected:
     static RModel model(const QString& key) { return { key, key + QStringLiteral(".mlmodel"), QString() }; }
 
     // A row for an image file holding the pixels.
-    std::shared_ptr<ImgTaskVM> row(const cv::Mat& pixels, const QString& name = QStringLiteral("source.png")) const
+    ImgTaskVM row(const cv::Mat& pixels, const QString& name = QStringLiteral("source.png")) const
     {
         const Url url = m_sandbox.url(name);
         EXPECT_TRUE(Image(pixels).writeImage(url, 1.0));
@@ -48,11 +50,24 @@ protected:
 
     static SettingsStore& settings() { return SettingsStore::standard(); }
 
+    // The row through the model with the options the settings hold now, as a
+    // task started now would run it.
+    static AIKit::Processed processed(const RModel& model, const ImgTaskVM& imgTask, EnlargeOption option)
+    {
+        ModelSession session(model, TaskOptions::fromSettings(settings(), option));
+        return AIKit::process(session, imgTask);
+    }
+
+    static std::optional<Image> process(const RModel& model, const ImgTaskVM& imgTask, EnlargeOption option)
+    {
+        return processed(model, imgTask, option).image;
+    }
+
     // The error text process() throws; "(none)" when it does not throw.
-    static QString processError(const RModel& model, ImgTaskVM& imgTask)
+    static QString processError(const RModel& model, const ImgTaskVM& imgTask)
     {
         try {
-            AIKit::process(model, imgTask, EnlargeOption::enlarge4X);
+            process(model, imgTask, EnlargeOption::enlarge4X);
         } catch (const StringError& error) {
             return error.text();
         }
@@ -170,7 +185,7 @@ TEST_F(AIKitTest, TreatsEveryModelKey)
         install(c.file, folder);
         c.setUp(settings());
         const auto imgTask = row(TestImages::gradient(c.source.width, c.source.height, 3));
-        const std::optional<Image> result = AIKit::process(model(QString::fromLatin1(c.key)), *imgTask, c.option);
+        const std::optional<Image> result = process(model(QString::fromLatin1(c.key)), imgTask, c.option);
         ASSERT_TRUE(result);
         EXPECT_EQ(result->sizeReal(), QSizeF(c.expected.width, c.expected.height));
         ASSERT_FALSE(loggedLines().isEmpty());
@@ -204,8 +219,7 @@ TEST_F(AIKitTest, PenStyleChoosesInputSizeAndFolder)
         install("size_probe.mlmodel", QString::fromLatin1(c.folder));
         settings().set(Keys::sketchPenStyle, c.style);
         settings().set(Keys::sketchPenDetail, c.detail);
-        const std::optional<Image> result
-            = AIKit::process(model(QStringLiteral("pen")), *imgTask, EnlargeOption::enlarge4X);
+        const std::optional<Image> result = process(model(QStringLiteral("pen")), imgTask, EnlargeOption::enlarge4X);
         ASSERT_TRUE(result);
         EXPECT_TRUE(imagesMatch(result->pixels(), cv::Mat(30, 40, CV_8UC1, cv::Scalar(c.grey))));
         EXPECT_EQ(loggedLines().last(),
@@ -219,8 +233,7 @@ TEST_F(AIKitTest, CartoonResultComesFromTheModel)
 {
     install("cartoon_1024.mlmodel", QStringLiteral("animeganB.mlmodelc"));
     const auto imgTask = row(cv::Mat(40, 50, CV_8UC3, cv::Scalar(100, 150, 200)));
-    const std::optional<Image> result
-        = AIKit::process(model(QStringLiteral("animegan")), *imgTask, EnlargeOption::enlarge4X);
+    const std::optional<Image> result = process(model(QStringLiteral("animegan")), imgTask, EnlargeOption::enlarge4X);
     ASSERT_TRUE(result);
     EXPECT_TRUE(imagesMatch(result->pixels(), cv::Mat(40, 50, CV_8UC3, cv::Scalar(106, 146, 186)), 1));
 }
@@ -250,7 +263,7 @@ TEST_F(AIKitTest, KeepsAlpha)
         SCOPED_TRACE(c.key);
         install(c.file, QString::fromLatin1(c.folder));
         const std::optional<Image> result
-            = AIKit::process(model(QString::fromLatin1(c.key)), *imgTask, EnlargeOption::enlarge4X);
+            = process(model(QString::fromLatin1(c.key)), imgTask, EnlargeOption::enlarge4X);
         ASSERT_TRUE(result);
         ASSERT_EQ(result->pixels().type(), CV_8UC4);
         ASSERT_EQ(result->sizeReal(), QSizeF(80 * c.scale, 60 * c.scale));
@@ -271,7 +284,7 @@ TEST_F(AIKitTest, ReportsModelsThatCannotBeUsed)
 {
     const auto imgTask = row(TestImages::gradient(8, 8, 3));
 
-    EXPECT_EQ(processError(model(QStringLiteral("Resr")), *imgTask),
+    EXPECT_EQ(processError(model(QStringLiteral("Resr")), imgTask),
         AppText::textCantGetCompiledCoremlMo() + QLatin1Char(' ') + folderPath(QStringLiteral("Resr.mlmodelc")));
     EXPECT_TRUE(loggedLines().isEmpty());
 
@@ -281,18 +294,21 @@ TEST_F(AIKitTest, ReportsModelsThatCannotBeUsed)
         "not a model");
     const QString notLoaded
         = AppText::textCouldNotLoadModel() + QLatin1Char(' ') + folderPath(QStringLiteral("Resr.mlmodelc"));
-    EXPECT_EQ(processError(model(QStringLiteral("Resr")), *imgTask), notLoaded);
+    EXPECT_EQ(processError(model(QStringLiteral("Resr")), imgTask), notLoaded);
     EXPECT_EQ(loggedLines(), QStringList { QStringLiteral("[Error] ") + notLoaded });
 
     // A model that takes no RGB image cannot serve image requests.
     install("colorizer.mlmodel", QStringLiteral("u2net.mlmodelc"));
-    EXPECT_EQ(processError(model(QStringLiteral("u2net")), *imgTask),
+    EXPECT_EQ(processError(model(QStringLiteral("u2net")), imgTask),
         AppText::textCouldNotLoadModel() + QLatin1Char(' ') + folderPath(QStringLiteral("u2net.mlmodelc")));
 
     const QStringList logged = loggedLines();
     m_sandbox.writeFile(QStringLiteral("not-an-image.png"), "text");
     const auto unreadable = ImgTaskVM::create(m_sandbox.url(QStringLiteral("not-an-image.png")));
-    EXPECT_FALSE(AIKit::process(model(QStringLiteral("Resr")), *unreadable, EnlargeOption::enlarge4X));
+    const AIKit::Processed nothing = processed(model(QStringLiteral("Resr")), unreadable, EnlargeOption::enlarge4X);
+    EXPECT_FALSE(nothing.image);
+    EXPECT_TRUE(nothing.unreadableReason.contains(QStringLiteral("not-an-image.png")))
+        << nothing.unreadableReason.toStdString();
     EXPECT_EQ(loggedLines(), logged);
 }
 
@@ -301,55 +317,58 @@ TEST_F(AIKitTest, HandsColorizerImagesToTheColorizer)
 {
     const auto imgTask = row(TestImages::gradient(12, 8, 3));
     // Without its model the colouriser gives nothing, after one line.
-    EXPECT_FALSE(AIKit::process(model(QStringLiteral("colorizerA")), *imgTask, EnlargeOption::enlarge4X));
+    EXPECT_FALSE(process(model(QStringLiteral("colorizerA")), imgTask, EnlargeOption::enlarge4X));
     EXPECT_EQ(printedLines().size(), 1);
     EXPECT_TRUE(loggedLines().isEmpty());
 
     // With it, the whole image is colourised at its own size, whatever the option.
     TestModels::compile(
         QStringLiteral("colorizer.mlmodel"), MAppGroup::modelsDir() + QStringLiteral("/colorizerA.mlmodelc"));
-    const std::optional<Image> result
-        = AIKit::process(model(QStringLiteral("colorizerA")), *imgTask, EnlargeOption::enlarge4X);
+    const std::optional<Image> result = process(model(QStringLiteral("colorizerA")), imgTask, EnlargeOption::enlarge4X);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->pixels().cols, 12);
     EXPECT_EQ(result->pixels().rows, 8);
 }
 
 // The size warning: over 2048 on either side (truncated) sets it, a size
-// within clears it. It is posted from the worker to the main queue.
+// within clears a warning the row has, and otherwise nothing changes.
 TEST_F(AIKitTest, WarnsAboutLargeImages)
 {
     struct Case {
         double width;
         double height;
-        bool warn;
+        bool warned;
+        std::optional<bool> warn;
     };
     const std::vector<Case> cases = {
-        { 2049, 10, true },
-        { 2048, 2048, false },
-        { 10, 2049, true },
-        { 2048.9, 2048.9, false },
-        { 3000, 3000, true },
-        { 1, 1, false },
+        { 2049, 10, false, true },
+        { 2048, 2048, false, std::nullopt },
+        { 2048, 2048, true, false },
+        { 10, 2049, true, true },
+        { 2048.9, 2048.9, true, false },
+        { 3000, 3000, false, true },
+        { 1, 1, false, std::nullopt },
     };
-    const auto imgTask = row(TestImages::gradient(4, 4, 3));
+    ImgTaskVM imgTask = row(TestImages::gradient(4, 4, 3));
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        std::thread worker([&] { AIKit::checkDimension(*imgTask, c.width, c.height); });
-        worker.join();
-        EXPECT_TRUE(waitUntil([&] { return imgTask->dimWarn() == c.warn; }));
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " warned " << c.warned);
+        imgTask.setDimWarn(c.warned);
+        EXPECT_EQ(AIKit::checkDimension(imgTask, c.width, c.height), c.warn);
     }
 
     // process() checks the size of each image it runs.
     install("sr_free_x4.mlmodel", QStringLiteral("Resr.mlmodelc"));
-    const auto wide = row(TestImages::gradient(2049, 2, 3), QStringLiteral("wide.png"));
-    ASSERT_TRUE(AIKit::process(model(QStringLiteral("Resr")), *wide, EnlargeOption::enlarge1X));
-    EXPECT_TRUE(waitUntil([&] { return wide->dimWarn(); }));
+    ImgTaskVM wide = row(TestImages::gradient(2049, 2, 3), QStringLiteral("wide.png"));
+    const AIKit::Processed large = processed(model(QStringLiteral("Resr")), wide, EnlargeOption::enlarge1X);
+    ASSERT_TRUE(large.image);
+    EXPECT_EQ(large.dimWarn, true);
     const Url small = m_sandbox.url(QStringLiteral("small.png"));
     ASSERT_TRUE(Image(TestImages::gradient(3, 2, 3)).writeImage(small, 1.0));
-    wide->setActionImgURL(small);
-    ASSERT_TRUE(AIKit::process(model(QStringLiteral("Resr")), *wide, EnlargeOption::enlarge1X));
-    EXPECT_TRUE(waitUntil([&] { return !wide->dimWarn(); }));
+    wide.setActionImgURL(small);
+    wide.setDimWarn(true);
+    const AIKit::Processed within = processed(model(QStringLiteral("Resr")), wide, EnlargeOption::enlarge1X);
+    ASSERT_TRUE(within.image);
+    EXPECT_EQ(within.dimWarn, false);
 }
 
 } // namespace

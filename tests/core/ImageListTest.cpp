@@ -16,6 +16,8 @@
 #include "catalogue/MDBHelper.h"
 #include "foundation/url/UrlSandbox.h"
 #include "pipeline/GlobalViewModel.h"
+#include "pipeline/ImgTaskListModel.h"
+#include "pipeline/TaskRowBoard.h"
 #include "support/SandboxTest.h"
 
 // The image list, the output folder and the row operations of the
@@ -37,7 +39,7 @@ protected:
     Url folder(const QString& relative) { return Url::fileURLWithPath(m_sandbox.makeDir(relative), true); }
 
     // Adds one row per name (PNG files made in the sandbox).
-    QList<std::shared_ptr<ImgTaskVM>> addRows(const QStringList& names)
+    QList<ImgTaskVM> addRows(const QStringList& names)
     {
         QList<Url> urls;
         for (const QString& name : names)
@@ -45,25 +47,37 @@ protected:
         return vm().addImageFiles(urls).value();
     }
 
-    void select(const QList<std::shared_ptr<ImgTaskVM>>& rows)
+    void select(const QList<ImgTaskVM>& rows)
     {
         QSet<QString> ids;
         for (const auto& row : rows)
-            ids << row->id();
+            ids << row.id();
         vm().setSelectionQARows(ids);
     }
 
-    // A finished row whose result was written into the output folder.
-    Url finish(ImgTaskVM& row, const QString& resultName)
+    // The row finished, its result written into the output folder.
+    Url finish(const ImgTaskVM& row, const QString& resultName)
     {
         m_sandbox.makeDir(QStringLiteral("out"));
         const Url result = image(QStringLiteral("out/") + resultName);
-        row.setState(ImgProcessState::finished);
-        row.setActionImgURL(result);
-        row.setResultImgURL(result);
-        row.setErrorMsg(QStringLiteral("old message"));
-        row.setDimWarn(true);
+        ImgTaskVM finished = now(row);
+        finished.setState(ImgProcessState::finished);
+        finished.setActionImgURL(result);
+        finished.setResultImgURL(result);
+        finished.setErrorMsg(QStringLiteral("old message"));
+        finished.setDimWarn(true);
+        vm().rowsModel()->replace(finished);
         return result;
+    }
+
+    // The row as the list holds it now.
+    static ImgTaskVM now(const ImgTaskVM& row) { return vm().rowsModel()->row(row.id()).value_or(ImgTaskVM()); }
+
+    static void setState(const ImgTaskVM& row, ImgProcessState state)
+    {
+        ImgTaskVM changed = now(row);
+        changed.setState(state);
+        vm().rowsModel()->replace(changed);
     }
 
     // Lets the alerts posted to the main queue show.
@@ -99,10 +113,10 @@ TEST_F(ImageListTest, AcceptsImageFilesByExtensionThatAreThere)
     const auto rows = vm().addImageFiles(QList<Url> { refused[0], photo, refused[3], scan, photo });
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 3);
-    EXPECT_EQ(rows->at(0)->srcImgURL(), photo);
-    EXPECT_EQ(rows->at(1)->srcImgURL(), scan);
-    EXPECT_EQ(rows->at(2)->srcImgURL(), photo);
-    EXPECT_NE(rows->at(0)->id(), rows->at(2)->id());
+    EXPECT_EQ(rows->at(0).srcImgURL(), photo);
+    EXPECT_EQ(rows->at(1).srcImgURL(), scan);
+    EXPECT_EQ(rows->at(2).srcImgURL(), photo);
+    EXPECT_NE(rows->at(0).id(), rows->at(2).id());
     EXPECT_EQ(vm().actionImgs(), *rows);
     EXPECT_EQ(listChanges.count(), 1);
     // New rows after a finished task can be started again.
@@ -143,7 +157,7 @@ TEST_F(ImageListTest, ChooseImagesAddsTheChosenFiles)
     m_panels->setOpenAnswer({ panelResponseOK, { a, b } });
     vm().chooseImages();
     ASSERT_EQ(vm().actionImgs().size(), 2);
-    EXPECT_EQ(vm().actionImgs().at(1)->srcImgURL(), b);
+    EXPECT_EQ(vm().actionImgs().at(1).srcImgURL(), b);
 }
 
 TEST_F(ImageListTest, ChosenFoldersFormTheHistoryOfTheTenNewest)
@@ -232,7 +246,7 @@ TEST_F(ImageListTest, TaskStateReturnsToInitedWhenRowsCanStartAgain)
     const auto rows = addRows({ QStringLiteral("a") });
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.before) * 2 + int(c.pending));
-        rows[0]->setState(c.pending ? ImgProcessState::waiting : ImgProcessState::error);
+        setState(rows[0], c.pending ? ImgProcessState::waiting : ImgProcessState::error);
         vm().setTaskActionState(c.before);
         vm().refreshTaskActionState();
         EXPECT_EQ(vm().taskActionState(), c.after);
@@ -243,7 +257,7 @@ TEST_F(ImageListTest, RemovingTakesTheSelectedRowsOut)
 {
     const auto rows = addRows({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
     for (const auto& row : rows)
-        row->setState(ImgProcessState::finished);
+        setState(row, ImgProcessState::finished);
     vm().setTaskActionState(ActionTaskState::finished);
 
     // Nothing selected: nothing happens.
@@ -253,48 +267,55 @@ TEST_F(ImageListTest, RemovingTakesTheSelectedRowsOut)
 
     select({ rows[0], rows[2] });
     vm().removeSelectedImgs();
-    EXPECT_EQ(vm().actionImgs(), QList<std::shared_ptr<ImgTaskVM>>({ rows[1] }));
+    EXPECT_EQ(vm().actionImgs(), QList<ImgTaskVM>({ rows[1] }));
     EXPECT_EQ(vm().selectionQARows().size(), 2);
     EXPECT_EQ(vm().taskActionState(), ActionTaskState::inited);
-    // A task that still holds the removed rows skips them.
-    EXPECT_TRUE(rows[0]->isRemoved() && rows[2]->isRemoved());
-    EXPECT_FALSE(rows[1]->isRemoved());
+
+    // A task that has not reached a removed row skips it: the list's board no
+    // longer offers it.
+    const auto pending = addRows({ QStringLiteral("d") });
+    const std::shared_ptr<TaskRowBoard> board = vm().rowsModel()->board();
+    EXPECT_TRUE(board->isPending(pending[0].id()));
+    select(pending);
+    vm().removeSelectedImgs();
+    EXPECT_FALSE(board->isPending(pending[0].id()));
+    EXPECT_FALSE(board->take(pending[0].id()));
 }
 
 TEST_F(ImageListTest, ResettingKeepsTheResultFiles)
 {
     const auto rows = addRows({ QStringLiteral("a"), QStringLiteral("b") });
-    const Url result = finish(*rows[0], QStringLiteral("a-24x16.png"));
-    finish(*rows[1], QStringLiteral("b-24x16.png"));
+    const Url result = finish(rows[0], QStringLiteral("a-24x16.png"));
+    finish(rows[1], QStringLiteral("b-24x16.png"));
     vm().setTaskActionState(ActionTaskState::finished);
 
     select({ rows[0] });
     vm().resetSelectedImgs();
-    const ImgTaskVM& reset = *rows[0];
+    const ImgTaskVM reset = now(rows[0]);
     EXPECT_EQ(reset.state(), ImgProcessState::inited);
     EXPECT_EQ(reset.actionImgURL(), reset.srcImgURL());
     EXPECT_EQ(reset.resultImgURL(), std::nullopt);
     EXPECT_EQ(reset.errorMsg(), QString());
     EXPECT_FALSE(reset.dimWarn());
     EXPECT_TRUE(QFile::exists(result.path()));
-    EXPECT_EQ(rows[1]->state(), ImgProcessState::finished);
+    EXPECT_EQ(now(rows[1]).state(), ImgProcessState::finished);
     EXPECT_EQ(vm().taskActionState(), ActionTaskState::inited);
 }
 
 TEST_F(ImageListTest, ResultsBecomeNewRows)
 {
     const auto rows = addRows({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
-    const Url resultA = finish(*rows[0], QStringLiteral("a-24x16.png"));
-    const Url resultC = finish(*rows[2], QStringLiteral("c-24x16.png"));
+    const Url resultA = finish(rows[0], QStringLiteral("a-24x16.png"));
+    const Url resultC = finish(rows[2], QStringLiteral("c-24x16.png"));
     vm().setTaskActionState(ActionTaskState::finished);
 
     select({ rows[2], rows[1], rows[0] });
     vm().turnResultToNewTask();
     const auto list = vm().actionImgs();
     ASSERT_EQ(list.size(), 5);
-    EXPECT_EQ(list[3]->srcImgURL(), resultA);
-    EXPECT_EQ(list[4]->srcImgURL(), resultC);
-    EXPECT_EQ(list[4]->state(), ImgProcessState::inited);
+    EXPECT_EQ(list[3].srcImgURL(), resultA);
+    EXPECT_EQ(list[4].srcImgURL(), resultC);
+    EXPECT_EQ(list[4].state(), ImgProcessState::inited);
     EXPECT_EQ(vm().taskActionState(), ActionTaskState::inited);
 }
 
@@ -309,7 +330,7 @@ TEST_F(ImageListTest, RevealShowsTheResultsInTheOutputFolder)
     vm().revealResultsInFinder();
     EXPECT_EQ(m_desktop->opened(), QList<QUrl>({ out.toQUrl() }));
 
-    const Url result = finish(*rows[1], QStringLiteral("b-24x16.png"));
+    const Url result = finish(rows[1], QStringLiteral("b-24x16.png"));
     vm().revealResultsInFinder();
     ASSERT_EQ(m_desktop->shownItems().size(), 1U);
     EXPECT_EQ(m_desktop->shownItems().front(), QList<QUrl>({ result.toQUrl() }));
@@ -318,43 +339,43 @@ TEST_F(ImageListTest, RevealShowsTheResultsInTheOutputFolder)
 TEST_F(ImageListTest, OpeningARowOpensItsResultOrItsSource)
 {
     const auto rows = addRows({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
-    const Url result = finish(*rows[0], QStringLiteral("a-24x16.png"));
-    rows[1]->setState(ImgProcessState::finished);
-    rows[2]->setState(ImgProcessState::error);
+    const Url result = finish(rows[0], QStringLiteral("a-24x16.png"));
+    setState(rows[1], ImgProcessState::finished);
+    setState(rows[2], ImgProcessState::error);
 
     vm().openResultsWithSystemApp(QStringLiteral("no such row"));
-    vm().openResultsWithSystemApp(rows[1]->id());
+    vm().openResultsWithSystemApp(rows[1].id());
     EXPECT_TRUE(m_desktop->untouched());
 
-    vm().openResultsWithSystemApp(rows[0]->id());
-    vm().openResultsWithSystemApp(rows[2]->id());
-    EXPECT_EQ(m_desktop->opened(), QList<QUrl>({ result.toQUrl(), rows[2]->srcImgURL().toQUrl() }));
+    vm().openResultsWithSystemApp(rows[0].id());
+    vm().openResultsWithSystemApp(rows[2].id());
+    EXPECT_EQ(m_desktop->opened(), QList<QUrl>({ result.toQUrl(), rows[2].srcImgURL().toQUrl() }));
 }
 
 TEST_F(ImageListTest, RowOpensItsSourceWithoutAReachableOutputFolder)
 {
     const auto rows = addRows({ QStringLiteral("a"), QStringLiteral("b") });
-    const Url result = finish(*rows[0], QStringLiteral("a-24x16.png"));
+    const Url result = finish(rows[0], QStringLiteral("a-24x16.png"));
     const int access = UrlExt::outstandingSecurityScopedAccessCount();
 
     // No output folder: the source, even with a result.
-    rows[0]->openWithSystemApp();
+    now(rows[0]).openWithSystemApp();
     // A folder that was never remembered cannot be restored.
     vm().setOutputFolder(folder(QStringLiteral("unknown")));
-    rows[0]->openWithSystemApp();
+    now(rows[0]).openWithSystemApp();
 
     // A remembered folder: the result, and the source while there is none.
     const Url out = folder(QStringLiteral("remembered"));
     m_panels->setOpenAnswer({ panelResponseOK, { out } });
     vm().chooseOutputFolder();
-    rows[0]->openWithSystemApp();
-    rows[1]->openWithSystemApp();
+    now(rows[0]).openWithSystemApp();
+    now(rows[1]).openWithSystemApp();
 
     EXPECT_EQ(m_desktop->opened(),
-        QList<QUrl>({ rows[0]->srcImgURL().toQUrl(),
-            rows[0]->srcImgURL().toQUrl(),
+        QList<QUrl>({ rows[0].srcImgURL().toQUrl(),
+            rows[0].srcImgURL().toQUrl(),
             result.toQUrl(),
-            rows[1]->srcImgURL().toQUrl() }));
+            rows[1].srcImgURL().toQUrl() }));
     EXPECT_EQ(UrlExt::outstandingSecurityScopedAccessCount(), access);
 }
 
@@ -387,17 +408,18 @@ TEST_F(ImageListTest, ForwardDeleteRemovesTheSelectedRows)
     QTest::keyClick(&window, Qt::Key_A);
     EXPECT_EQ(vm().actionImgs().size(), 2);
     QTest::keyClick(&window, Qt::Key_Delete);
-    EXPECT_EQ(vm().actionImgs(), QList<std::shared_ptr<ImgTaskVM>>({ rows[1] }));
+    EXPECT_EQ(vm().actionImgs(), QList<ImgTaskVM>({ rows[1] }));
     // The delete key is swallowed; the others go on.
     EXPECT_EQ(window.pressed, QList<int>({ Qt::Key_A }));
 
-    // The key codes go to the log file only, never to the console.
-    const QString keyLine = QStringLiteral("\"keyCode: %1\"").arg(int(Qt::Key_Delete));
+    // What the key did is logged, never which keys were typed.
     const std::optional<Url> logFile = LogMan::shared().logFileURL();
     ASSERT_TRUE(logFile);
     QFile log(logFile->path());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral(" [Debug] ") + keyLine));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral(" [Info] Forward delete removed 1 rows"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("keyCode"))) << logged.toStdString();
     for (const QString& line : printedLines())
         EXPECT_FALSE(line.contains(QStringLiteral("keyCode"))) << line.toStdString();
 }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "settings/Keys.h"
 #include "catalogue/RModel.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/url/Url.h"
 #include "pipeline/AIKit.h"
+#include "settings/Keys.h"
+#include "settings/TaskOptions.h"
 #include "support/SandboxTest.h"
 
 class OutputFileNameTest : public SandboxTest
@@ -13,7 +14,9 @@ class OutputFileNameTest : public SandboxTest
 };
 
 // The result name: source name, size part, scale part and extension, each
-// part by its setting, a part the source name already holds left out.
+// part by its option, a part the source name already holds left out. A
+// source without an extension gets the extension of the format it is
+// written in (PNG for unknown types), never a bare dot.
 TEST_F(OutputFileNameTest, BuildsTheResultName)
 {
     struct Case {
@@ -43,21 +46,44 @@ TEST_F(OutputFileNameTest, BuildsTheResultName)
         { "photo.jpg", "Resr", 800, 600, x4, true, true, true, false, "photo-800x600@4x.webp" },
         { "photo.jpg", "Resr", 800, 600, x4, true, true, true, true, "photo-800x600@4x.avif" },
         { "photo.jpg", "Resr", 800, 600, x4, false, false, false, true, "photo.avif" },
-        { "photo", "Resr", 800, 600, x4, true, true, false, false, "photo-800x600@4x." },
-        { "photo", "u2net", 800, 600, x4, false, false, false, false, "photo." },
+        { "photo", "Resr", 800, 600, x4, true, true, false, false, "photo-800x600@4x.png" },
+        { "photo", "u2net", 800, 600, x4, false, false, false, false, "photo.png" },
+        { "photo", "u2net", 800, 600, x4, false, false, true, false, "photo.webp" },
         { "my.holiday.v2.TIFF", "pen", 10, 20, x4, true, true, false, false, "my.holiday.v2-10x20.TIFF" },
         { "Été à Paris.jpeg", "RealESRGAN_x4plus", 4, 4, x4, true, true, false, false, "Été à Paris-4x4@4x.jpeg" },
     };
-    SettingsStore& settings = SettingsStore::standard();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        settings.set(Keys::checkboxFileWh, c.sizePart);
-        settings.set(Keys::checkboxFileAt, c.scalePart);
-        settings.set(Keys::checkboxWebp, c.webp);
-        settings.set(Keys::checkboxAvif, c.avif);
+        TaskOptions options;
+        options.enlarge = c.option;
+        options.nameWithSize = c.sizePart;
+        options.nameWithScale = c.scalePart;
+        options.webp = c.webp;
+        options.avif = c.avif;
         const QString key = QString::fromLatin1(c.key);
         const RModel model(key, key + QStringLiteral(".mlmodel"), QString());
         const Url source = Url::fileURLWithPath(QStringLiteral("/pictures/") + QString::fromUtf8(c.source), false);
-        EXPECT_EQ(AIKit::outputFileName(model, source, c.width, c.height, c.option), QString::fromUtf8(c.expected));
+        EXPECT_EQ(AIKit::outputFileName(model, source, c.width, c.height, options), QString::fromUtf8(c.expected));
     }
+}
+
+// The options a task starts with are the settings of that moment.
+TEST_F(OutputFileNameTest, TaskOptionsComeFromTheSettings)
+{
+    SettingsStore& settings = SettingsStore::standard();
+    EXPECT_EQ(TaskOptions::fromSettings(settings, EnlargeOption::enlarge4X), TaskOptions());
+    settings.set(Keys::sketchPenStyle, SketchPenStyle::thick);
+    settings.set(Keys::sketchPenDetail, true);
+    settings.set(Keys::cartoonFaceStyle, CartoonStyle::styleB);
+    settings.set(Keys::resrReduceDenoise, true);
+    settings.set(Keys::blurValue, 21);
+    settings.set(Keys::checkboxFileWh, false);
+    settings.set(Keys::checkboxFileAt, false);
+    settings.set(Keys::checkboxWebp, true);
+    settings.set(Keys::checkboxAvif, true);
+    const TaskOptions options = TaskOptions::fromSettings(settings, EnlargeOption::enlarge2X);
+    const TaskOptions expected {
+        EnlargeOption::enlarge2X, SketchPenStyle::thick, true, CartoonStyle::styleB, true, 21, false, false, true, true
+    };
+    EXPECT_EQ(options, expected);
 }

@@ -23,6 +23,7 @@
 #include "foundation/files/XdgDirs.h"
 #include "pipeline/ExtensionContext.h"
 #include "pipeline/GlobalViewModel.h"
+#include "pipeline/ImgTaskListModel.h"
 #include "pipeline/ItemProvider.h"
 #include "pipeline/QuickActionHost.h"
 #include "support/ImageCompare.h"
@@ -93,6 +94,9 @@ protected:
         return url;
     }
 
+    // The row as the list holds it now.
+    ImgTaskVM now(const ImgTaskVM& row) const { return m_vm->rowsModel()->row(row.id()).value_or(ImgTaskVM()); }
+
     Url textFile(const QString& name) const
     {
         return Url::fileURLWithPath(m_sandbox.writeFile(name, "not a picture"), false);
@@ -120,7 +124,7 @@ protected:
     {
         QStringList paths;
         for (const auto& row : m_vm->actionImgs())
-            paths << row->srcImgURL().path();
+            paths << row.srcImgURL().path();
         paths.sort();
         return paths;
     }
@@ -237,11 +241,11 @@ TEST_F(QuickActionTest, ReturnedItemListsInputsThenOneProviderPerRow)
     const QList<std::shared_ptr<ItemProvider>> returned = context->completions.first().first().attachments;
     ASSERT_EQ(returned.size(), 5);
     EXPECT_EQ(returned.mid(0, 3), inputs);
-    const QList<std::shared_ptr<ImgTaskVM>> rows = m_vm->actionImgs();
+    const QList<ImgTaskVM> rows = m_vm->actionImgs();
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(returned[3 + i]->registeredTypeIdentifiers(), QStringList({ ItemProvider::imageTypeIdentifier }));
-        EXPECT_EQ(returned[3 + i]->sourceURL(), rows[i]->srcImgURL());
-        EXPECT_EQ(rows[i]->state(), ImgProcessState::inited);
+        EXPECT_EQ(returned[3 + i]->sourceURL(), rows[i].srcImgURL());
+        EXPECT_EQ(rows[i].state(), ImgProcessState::inited);
     }
     EXPECT_TRUE(cachedFiles().isEmpty());
 
@@ -273,19 +277,22 @@ TEST_F(QuickActionTest, BlurModelStoresTheTruncatedSliderValue)
     }
 }
 
-// Each file request runs the model with the enlarge option of that moment
-// and writes into a new folder of its own in the cache folder; the row
-// finishes with the result. The host never gets an error or a coordinated
-// write.
+// Each file request runs the model with the options of the moment the run
+// started, one model load for the whole request, and writes into a new
+// folder of its own in the cache folder; the row finishes with the result.
+// The host never gets an error or a coordinated write.
 TEST_F(QuickActionTest, FileRequestWritesTheResultIntoANewFolder)
 {
     const auto context = std::make_shared<FakeContext>(providers({ image(QStringLiteral("in/photo.png")) }));
     receive(context);
+    m_vm->setSelectionSize(EnlargeOption::enlarge2X);
     m_vm->runQuickAction();
     const std::shared_ptr<ItemProvider> provider = returnedProviders(*context).first();
-    const std::shared_ptr<ImgTaskVM> row = m_vm->actionImgs().first();
+    const ImgTaskVM row = m_vm->actionImgs().first();
+    // Changed once the run has started: the run keeps its own options.
+    m_vm->setSelectionSize(EnlargeOption::enlarge4X);
+    SettingsStore::standard().set(Keys::checkboxAvif, true);
 
-    m_vm->setSelectionSize(EnlargeOption::enlarge2X);
     const Answer first = request(*provider);
     ASSERT_TRUE(first.file);
     EXPECT_FALSE(first.coordinated);
@@ -293,22 +300,24 @@ TEST_F(QuickActionTest, FileRequestWritesTheResultIntoANewFolder)
     EXPECT_EQ(first.file->lastPathComponent(), QStringLiteral("photo-26x34@2x.png"));
     EXPECT_TRUE(first.file->path().startsWith(XdgDirs::cacheHome() + QLatin1Char('/')));
     EXPECT_EQ(Image::contentsOf(*first.file)->sizeReal(), QSizeF(26, 34));
-    ASSERT_TRUE(waitUntil([&] { return row->state() == ImgProcessState::finished; }));
-    EXPECT_EQ(row->resultImgURL(), first.file);
-    EXPECT_EQ(row->actionImgURL(), row->srcImgURL());
+    ASSERT_TRUE(waitUntil([&] { return now(row).state() == ImgProcessState::finished; }));
+    EXPECT_EQ(now(row).resultImgURL(), first.file);
+    EXPECT_EQ(now(row).actionImgURL(), row.srcImgURL());
 
     // Asked again: a new folder, the first result untouched.
-    m_vm->setSelectionSize(EnlargeOption::enlarge4X);
     const Answer second = request(*provider);
     ASSERT_TRUE(second.file);
-    EXPECT_EQ(second.file->lastPathComponent(), QStringLiteral("photo-52x68@4x.png"));
+    EXPECT_EQ(second.file->lastPathComponent(), QStringLiteral("photo-26x34@2x.png"));
     EXPECT_NE(second.file->deletingLastPathComponent(), first.file->deletingLastPathComponent());
     EXPECT_TRUE(QFileInfo::exists(first.file->path()));
-    EXPECT_TRUE(waitUntil([&] { return row->resultImgURL() == second.file; }));
+    EXPECT_TRUE(waitUntil([&] { return now(row).resultImgURL() == second.file; }));
+    EXPECT_EQ(loggedLines().filter(QStringLiteral("[Info] Load model success ")).size(), 1);
 
-    // The format settings of the moment apply as well.
-    SettingsStore::standard().set(Keys::checkboxAvif, true);
-    const Answer third = request(*provider);
+    // The next run takes the settings of its moment.
+    const auto next = std::make_shared<FakeContext>(providers({ image(QStringLiteral("in/photo.png")) }));
+    receive(next);
+    m_vm->runQuickAction();
+    const Answer third = request(*returnedProviders(*next).first());
     ASSERT_TRUE(third.file);
     EXPECT_EQ(third.file->lastPathComponent(), QStringLiteral("photo-52x68@4x.avif"));
     EXPECT_EQ(Image::contentsOf(*third.file)->sizeReal(), QSizeF(52, 68));
@@ -350,7 +359,7 @@ TEST_F(QuickActionTest, FileRequestsRunSideBySide)
     EXPECT_TRUE(waitUntil([this] {
         const auto rows = m_vm->actionImgs();
         return std::all_of(rows.cbegin(), rows.cend(), [](const auto& row) {
-            return row->state() == ImgProcessState::finished && row->resultImgURL();
+            return row.state() == ImgProcessState::finished && row.resultImgURL();
         });
     }));
 }
@@ -369,7 +378,7 @@ TEST_F(QuickActionTest, InterruptedRunGivesNoFile)
     EXPECT_FALSE(answer.file);
     EXPECT_FALSE(answer.error);
     QCoreApplication::processEvents();
-    EXPECT_EQ(m_vm->actionImgs().first()->state(), ImgProcessState::inited);
+    EXPECT_EQ(m_vm->actionImgs().first().state(), ImgProcessState::inited);
     EXPECT_TRUE(cachedFiles().isEmpty());
 }
 
@@ -411,18 +420,18 @@ TEST_F(QuickActionTest, FailuresMarkTheRowAndGiveNoFile)
         const auto context = std::make_shared<FakeContext>(providers({ source }));
         receive(context);
         m_vm->runQuickAction();
-        const std::shared_ptr<ImgTaskVM> row = m_vm->actionImgs().first();
+        const ImgTaskVM row = m_vm->actionImgs().first();
         const size_t alertsBefore = m_alerts->shown().size();
         c.breakIt(source);
 
         const Answer answer = request(*returnedProviders(*context).first());
         EXPECT_FALSE(answer.file);
         EXPECT_FALSE(answer.error);
-        ASSERT_TRUE(waitUntil([&] { return row->state() == ImgProcessState::error; }));
-        EXPECT_TRUE(row->errorMsg().startsWith(c.message())) << row->errorMsg().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return now(row).state() == ImgProcessState::error; }));
+        EXPECT_TRUE(now(row).errorMsg().startsWith(c.message())) << now(row).errorMsg().toStdString();
         if (c.alert) {
             ASSERT_TRUE(waitUntil([&] { return m_alerts->shown().size() == alertsBefore + 1; }));
-            EXPECT_EQ(m_alerts->shown().back().request.messageText, row->errorMsg());
+            EXPECT_EQ(m_alerts->shown().back().request.messageText, now(row).errorMsg());
         }
     }
 }

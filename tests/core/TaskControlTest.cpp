@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTimer>
 
 #include "settings/AppText.h"
 #include "settings/Keys.h"
@@ -16,10 +19,17 @@
 #include "foundation/url/UrlImage.h"
 #include "foundation/url/UrlSandbox.h"
 #include "pipeline/AIImageTask.h"
+#include "catalogue/MAppGroup.h"
 #include "pipeline/GlobalViewModel.h"
+#include "pipeline/ImgTaskListModel.h"
+#include "pipeline/TaskController.h"
+#include "pipeline/TaskViewModel.h"
+#include "settings/TaskOptions.h"
+#include "support/ControlledEngine.h"
 #include "support/ImageCompare.h"
 #include "support/ReportCollector.h"
 #include "support/SandboxTest.h"
+#include "support/TestModels.h"
 
 // The start and end of a task of the main program. Each test runs in a
 // process of its own, so each makes the shared instance afresh.
@@ -47,7 +57,7 @@ protected:
         return Url::fileURLWithPath(path);
     }
 
-    QList<std::shared_ptr<ImgTaskVM>> addPhotos(const QStringList& names)
+    QList<ImgTaskVM> addPhotos(const QStringList& names)
     {
         QList<Url> urls;
         for (const QString& name : names)
@@ -77,6 +87,28 @@ protected:
     static QString critical(const QString& text) { return text + QLatin1Char('|'); }
 
     static GlobalViewModel& vm() { return GlobalViewModel::shared(); }
+
+    // The row as the list holds it now.
+    static ImgTaskVM now(const ImgTaskVM& row, GlobalViewModel& state = vm())
+    {
+        return state.rowsModel()->row(row.id()).value_or(ImgTaskVM());
+    }
+
+    static void setState(const ImgTaskVM& row, ImgProcessState value)
+    {
+        ImgTaskVM changed = now(row);
+        changed.setState(value);
+        vm().rowsModel()->replace(changed);
+    }
+
+    // The tiny 4x model installed as the compiled folder of key, with a
+    // downloaded record.
+    static void installModel(const QString& key)
+    {
+        insertModel(key);
+        TestModels::compile(
+            QStringLiteral("sr_free_x4.mlmodel"), MAppGroup::modelsDir() + u'/' + key + QStringLiteral(".mlmodelc"));
+    }
 };
 
 TEST_F(TaskControlTest, StartChecksStopAtTheFirstThatFails)
@@ -113,8 +145,8 @@ TEST_F(TaskControlTest, StartChecksStopAtTheFirstThatFails)
         vm().setOutputFolder(c.folder == Folder::none ? std::nullopt
                 : c.folder == Folder::gone            ? std::optional<Url>(gone)
                                                       : std::optional<Url>(there));
-        rows[0]->setState(c.pending ? ImgProcessState::waiting : ImgProcessState::finished);
-        rows[1]->setState(ImgProcessState::error);
+        setState(rows[0], c.pending ? ImgProcessState::waiting : ImgProcessState::finished);
+        setState(rows[1], ImgProcessState::error);
         vm().setSelectionModelKey(c.modelKey);
         vm().setShowToast(false);
 
@@ -159,6 +191,7 @@ TEST_F(TaskControlTest, BlurTaskStoresTheSliderAndEndsAfterRowFailures)
     ASSERT_NE(vm().aiImageTask(), nullptr);
     ASSERT_NE(vm().taskViewModel(), nullptr);
     EXPECT_EQ(vm().taskViewModel()->actionImgs(), rows);
+    EXPECT_EQ(vm().taskViewModel()->selectionSize(), vm().selectionSize());
     EXPECT_EQ(vm().aiImageTask()->modelKey(), QStringLiteral("u2net"));
     // The task holds the access to its folder until it ends.
     EXPECT_EQ(UrlExt::outstandingSecurityScopedAccessCount(), access + 1);
@@ -171,8 +204,8 @@ TEST_F(TaskControlTest, BlurTaskStoresTheSliderAndEndsAfterRowFailures)
     EXPECT_EQ(alertTexts(), QStringList({ informative(AppText::textPleaseWaitForPreviouseP()) }));
     // The model is not installed: every row failed, and the task ended.
     for (const auto& row : rows) {
-        EXPECT_EQ(row->state(), ImgProcessState::error);
-        EXPECT_FALSE(row->errorMsg().isEmpty());
+        EXPECT_EQ(now(row).state(), ImgProcessState::error);
+        EXPECT_FALSE(now(row).errorMsg().isEmpty());
     }
     EXPECT_EQ(vm().taskViewModel(), nullptr);
     EXPECT_EQ(vm().taskActionState(), ActionTaskState::finished);
@@ -197,7 +230,7 @@ TEST_F(TaskControlTest, RefusedRunIsReportedAndEndsTheTask)
     ASSERT_TRUE(reports.waitFor(1));
     EXPECT_EQ(reports.messages(), QStringList({ text }));
     // Nothing was changed by the refused run.
-    EXPECT_EQ(rows[0]->state(), ImgProcessState::inited);
+    EXPECT_EQ(now(rows[0]).state(), ImgProcessState::inited);
     EXPECT_EQ(vm().taskActionState(), ActionTaskState::inited);
 }
 
@@ -238,36 +271,114 @@ TEST_F(TaskControlTest, RowsTheTaskHoldsAreGuardedAgainstRemovalAndReset)
     insertModel(QStringLiteral("u2net"));
     const auto rows = addPhotos({ QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png") });
     SqliteConnection db = MDBHelper::shared().openDatabase();
-    const auto task = TaskViewModel::create(
-        RModel::find(db, QStringLiteral("u2net")).value(), rows, EnlargeOption::enlarge4X, outputFolder());
-    const auto runner = std::make_shared<AIImageTask>(task);
+    const auto task = TaskViewModel::create(RModel::find(db, QStringLiteral("u2net")).value(),
+        rows,
+        TaskOptions::fromSettings(SettingsStore::standard(), EnlargeOption::enlarge4X),
+        outputFolder());
+    const auto runner = std::make_shared<AIImageTask>(*task, vm().rowsModel()->board());
+    QObject::connect(runner.get(), &AIImageTask::rowChanged, &vm(), &GlobalViewModel::applyRowUpdate);
+    QObject::connect(runner.get(), &AIImageTask::taskStateChanged, &vm(), &GlobalViewModel::setTaskActionState);
     vm().setTaskViewModel(task);
     vm().setAiImageTask(runner);
 
     // The row being processed keeps its state until the task ends.
-    rows[0]->setState(ImgProcessState::processing);
-    rows[1]->setState(ImgProcessState::error);
-    vm().setSelectionQARows({ rows[0]->id(), rows[1]->id() });
+    setState(rows[0], ImgProcessState::processing);
+    setState(rows[1], ImgProcessState::error);
+    vm().setSelectionQARows({ rows[0].id(), rows[1].id() });
     vm().resetSelectedImgs();
-    EXPECT_EQ(rows[0]->state(), ImgProcessState::processing);
-    EXPECT_EQ(rows[1]->state(), ImgProcessState::inited);
+    EXPECT_EQ(now(rows[0]).state(), ImgProcessState::processing);
+    EXPECT_EQ(now(rows[1]).state(), ImgProcessState::inited);
 
     // A removed row the task has not reached yet is skipped.
-    rows[0]->setState(ImgProcessState::inited);
-    vm().setSelectionQARows({ rows[2]->id() });
+    setState(rows[0], ImgProcessState::inited);
+    vm().setSelectionQARows({ rows[2].id() });
     vm().removeSelectedImgs();
     std::thread worker([runner] { runner->run(); });
     worker.join();
     ASSERT_TRUE(waitUntil([] { return vm().taskActionState() == ActionTaskState::finished; }));
-    EXPECT_EQ(rows[0]->state(), ImgProcessState::error);
-    EXPECT_EQ(rows[1]->state(), ImgProcessState::error);
-    EXPECT_EQ(rows[2]->state(), ImgProcessState::inited);
+    EXPECT_EQ(now(rows[0]).state(), ImgProcessState::error);
+    EXPECT_EQ(now(rows[1]).state(), ImgProcessState::error);
+    EXPECT_FALSE(vm().rowsModel()->row(rows[2].id()));
 
     vm().setAiImageTask(nullptr);
-    rows[0]->setState(ImgProcessState::processing);
-    vm().setSelectionQARows({ rows[0]->id() });
+    setState(rows[0], ImgProcessState::processing);
+    vm().setSelectionQARows({ rows[0].id() });
     vm().resetSelectedImgs();
-    EXPECT_EQ(rows[0]->state(), ImgProcessState::inited);
+    EXPECT_EQ(now(rows[0]).state(), ImgProcessState::inited);
+}
+
+// The options are read when the task starts: settings changed while it runs
+// reach the next task, never the running one.
+TEST_F(TaskControlTest, SettingsChangedWhileATaskRunsReachTheNextTask)
+{
+    installModel(QStringLiteral("Resr"));
+    SettingsStore& settings = SettingsStore::standard();
+    std::atomic<bool> firstRun = false;
+    std::atomic<bool> release = false;
+    GlobalViewModel state(
+        settings, MDBHelper::shared(), ControlledEngine::loader(std::make_shared<std::atomic<int>>(), [&](int run) {
+            if (run != 1)
+                return;
+            firstRun = true;
+            while (!release)
+                std::this_thread::yield();
+        }));
+    state.setSelectionModelKey(QStringLiteral("Resr"));
+    state.setSelectionSize(EnlargeOption::enlarge2X);
+    state.setOutputFolder(outputFolder());
+    state.addImageFiles({ photo(QStringLiteral("a.png")), photo(QStringLiteral("b.png")) });
+
+    state.startTask();
+    ASSERT_TRUE(waitUntil([&] { return firstRun.load(); }));
+    settings.set(Keys::checkboxAvif, true);
+    settings.set(Keys::checkboxFileAt, false);
+    settings.set(Keys::resrReduceDenoise, true);
+    state.setSelectionSize(EnlargeOption::enlarge4X);
+    release = true;
+    ASSERT_TRUE(waitUntil([&] { return !state.isStartButtonDisabled(); }));
+    EXPECT_EQ(QDir(m_sandbox.path(QStringLiteral("out"))).entryList(QDir::Files),
+        QStringList({ QStringLiteral("a-48x32@2x.png"), QStringLiteral("b-48x32@2x.png") }));
+
+    // The next task takes them; the denoising variant is not installed.
+    settings.set(Keys::resrReduceDenoise, false);
+    state.addImageFiles({ photo(QStringLiteral("c.png")) });
+    state.startTask();
+    ASSERT_TRUE(waitUntil([&] { return !state.isStartButtonDisabled(); }));
+    EXPECT_TRUE(QFileInfo::exists(m_sandbox.path(QStringLiteral("out/c-96x64.avif"))));
+}
+
+// Quitting while a task runs cancels it before its next tile and waits for
+// its worker, so no task outlives the program's objects.
+TEST_F(TaskControlTest, QuittingCancelsAndWaitsForTheRunningTask)
+{
+    installModel(QStringLiteral("Resr"));
+    // Connected before the state object's controller, so it runs first.
+    std::atomic<bool> quitting = false;
+    QObject context;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &context, [&] { quitting = true; });
+    std::atomic<int> runs = 0;
+    GlobalViewModel state(SettingsStore::standard(),
+        MDBHelper::shared(),
+        ControlledEngine::loader(std::make_shared<std::atomic<int>>(), [&](int run) {
+            runs = run;
+            while (!quitting)
+                std::this_thread::yield();
+        }));
+    state.setSelectionModelKey(QStringLiteral("Resr"));
+    state.setOutputFolder(outputFolder());
+    // 600 x 600 runs in nine tiles.
+    state.addImageFiles({ photo(QStringLiteral("large.png"), 600, 600) });
+
+    state.startTask();
+    ASSERT_TRUE(waitUntil([&] { return runs.load() == 1; }));
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    EXPECT_FALSE(state.taskController().isRunning());
+    ASSERT_NE(state.aiImageTask(), nullptr);
+    EXPECT_TRUE(state.aiImageTask()->isCancelled());
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_TRUE(QDir(m_sandbox.path(QStringLiteral("out"))).isEmpty());
 }
 
 // A whole task with the shipped model: two photos in, two results out,
@@ -283,7 +394,7 @@ TEST_F(TaskControlTest, ShippedModelEnlargesTwoPhotos)
     vm().startTask();
     // The work goes on off the main thread.
     EXPECT_TRUE(vm().isStartButtonDisabled());
-    EXPECT_EQ(rows[0]->state(), ImgProcessState::inited);
+    EXPECT_EQ(now(rows[0]).state(), ImgProcessState::inited);
     ASSERT_TRUE(waitForTaskEnd(120000));
 
     EXPECT_TRUE(alertTexts().isEmpty());
@@ -291,8 +402,8 @@ TEST_F(TaskControlTest, ShippedModelEnlargesTwoPhotos)
     for (qsizetype i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(names[i].toStdString());
         const Url result = out.appendingPathComponent(names[i]);
-        EXPECT_EQ(rows[i]->state(), ImgProcessState::finished) << rows[i]->errorMsg().toStdString();
-        EXPECT_EQ(rows[i]->resultImgURL(), result);
+        EXPECT_EQ(now(rows[i]).state(), ImgProcessState::finished) << now(rows[i]).errorMsg().toStdString();
+        EXPECT_EQ(now(rows[i]).resultImgURL(), result);
         EXPECT_EQ(UrlExt::getDimensions(result), QSize(96, 64));
     }
     EXPECT_EQ(vm().taskActionState(), ActionTaskState::finished);

@@ -10,8 +10,13 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include "foundation/system/MainQueue.h"
+#include "pipeline/AIImageTask.h"
 #include "pipeline/ImgProcessState.h"
+#include "pipeline/ImgTaskListModel.h"
 #include "pipeline/ImgTaskVM.h"
+#include "pipeline/MainThreadDeleter.h"
+#include "pipeline/TaskRowBoard.h"
 #include "pipeline/TaskViewModel.h"
 #include "support/SandboxTest.h"
 
@@ -85,16 +90,16 @@ TEST_F(TaskRecordsTest, NewRowReadsThePixelSizeOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto row = ImgTaskVM::create(c.url);
-        EXPECT_EQ(row->width(), c.width);
-        EXPECT_EQ(row->height(), c.height);
-        EXPECT_EQ(row->id().size(), 20);
-        EXPECT_EQ(row->srcImgURL(), c.url);
-        EXPECT_EQ(row->actionImgURL(), c.url);
-        EXPECT_EQ(row->resultImgURL(), std::nullopt);
-        EXPECT_EQ(row->state(), ImgProcessState::inited);
-        EXPECT_TRUE(row->errorMsg().isEmpty());
-        EXPECT_FALSE(row->dimWarn());
+        const ImgTaskVM row = ImgTaskVM::create(c.url);
+        EXPECT_EQ(row.width(), c.width);
+        EXPECT_EQ(row.height(), c.height);
+        EXPECT_EQ(row.id().size(), 20);
+        EXPECT_EQ(row.srcImgURL(), c.url);
+        EXPECT_EQ(row.actionImgURL(), c.url);
+        EXPECT_EQ(row.resultImgURL(), std::nullopt);
+        EXPECT_EQ(row.state(), ImgProcessState::inited);
+        EXPECT_TRUE(row.errorMsg().isEmpty());
+        EXPECT_FALSE(row.dimWarn());
     }
 }
 
@@ -103,89 +108,117 @@ TEST_F(TaskRecordsTest, IdentityIsTheIdAndOrderIsTheFileName)
     m_sandbox.makeDir(QStringLiteral("a"));
     m_sandbox.makeDir(QStringLiteral("z"));
     const Url same = image(QStringLiteral("a/x.png"), 2, 2);
-    const auto first = ImgTaskVM::create(same);
-    const auto second = ImgTaskVM::create(same);
-    EXPECT_NE(first->id(), second->id());
-    EXPECT_FALSE(*first == *second);
-    EXPECT_TRUE(*first == *first);
-    EXPECT_EQ(qHash(*first, 7), qHash(first->id(), 7));
-    const QSet<QString> ids { first->id(), second->id() };
-    EXPECT_EQ(ids.size(), 2);
+    const ImgTaskVM first = ImgTaskVM::create(same);
+    const ImgTaskVM second = ImgTaskVM::create(same);
+    EXPECT_NE(first.id(), second.id());
+    EXPECT_FALSE(first == second);
+    EXPECT_TRUE(first == first);
+    EXPECT_EQ(qHash(first, 7), qHash(first.id(), 7));
+    const QSet<ImgTaskVM> rows { first, second };
+    EXPECT_EQ(rows.size(), 2);
+    // A changed copy is still the same row.
+    ImgTaskVM changed = first;
+    changed.setState(ImgProcessState::error);
+    EXPECT_TRUE(changed == first);
 
     // Same file name in another folder: neither comes first.
-    const auto elsewhere = ImgTaskVM::create(image(QStringLiteral("z/x.png"), 2, 2));
-    EXPECT_FALSE(*first < *elsewhere);
-    EXPECT_FALSE(*elsewhere < *first);
-    EXPECT_TRUE(*first <= *elsewhere && *first >= *elsewhere);
+    const ImgTaskVM elsewhere = ImgTaskVM::create(image(QStringLiteral("z/x.png"), 2, 2));
+    EXPECT_FALSE(first < elsewhere);
+    EXPECT_FALSE(elsewhere < first);
+    EXPECT_TRUE(first <= elsewhere && first >= elsewhere);
 
     // a.png from folder z comes before b.png from folder a.
-    QList<std::shared_ptr<ImgTaskVM>> rows { ImgTaskVM::create(m_sandbox.url(QStringLiteral("a/c.png"))),
+    QList<ImgTaskVM> sorted { ImgTaskVM::create(m_sandbox.url(QStringLiteral("a/c.png"))),
         ImgTaskVM::create(m_sandbox.url(QStringLiteral("a/b.png"))),
         ImgTaskVM::create(m_sandbox.url(QStringLiteral("z/a.png"))) };
-    std::sort(rows.begin(), rows.end(), [](const auto& l, const auto& r) { return *l < *r; });
+    std::sort(sorted.begin(), sorted.end());
     QStringList names;
-    for (const auto& row : rows)
-        names << row->srcImgURL().path().section(QLatin1Char('/'), -2);
+    for (const ImgTaskVM& row : sorted)
+        names << row.srcImgURL().path().section(QLatin1Char('/'), -2);
     EXPECT_EQ(names, QStringList({ QStringLiteral("z/a.png"), QStringLiteral("a/b.png"), QStringLiteral("a/c.png") }));
-    EXPECT_TRUE(*rows[2] > *rows[0]);
+    EXPECT_TRUE(sorted[2] > sorted[0]);
 }
 
-TEST_F(TaskRecordsTest, UpdateStateIsPostedAndKeepsWhatIsNotGiven)
+// A change sets the state and what it gives; what it does not give stays. A
+// change for a row that has left the list is dropped.
+TEST_F(TaskRecordsTest, UpdatesKeepWhatIsNotGiven)
 {
-    const auto row = ImgTaskVM::create(image(QStringLiteral("p.png"), 4, 4));
+    ImgTaskListModel list;
+    const ImgTaskVM row = ImgTaskVM::create(image(QStringLiteral("p.png"), 4, 4));
+    list.append({ row });
     const Url result = m_sandbox.url(QStringLiteral("p-result.png"));
-    QSignalSpy states(row.get(), &ImgTaskVM::stateChanged);
-    QSignalSpy messages(row.get(), &ImgTaskVM::errorMsgChanged);
-    QSignalSpy results(row.get(), &ImgTaskVM::resultImgURLChanged);
+    QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
+    const auto current = [&] { return list.row(row.id()).value(); };
 
-    // Returns at once; the change comes on a later turn of the event loop.
-    row->updateState(ImgProcessState::processing);
-    EXPECT_EQ(row->state(), ImgProcessState::inited);
-    ASSERT_TRUE(waitUntil([&] { return row->state() == ImgProcessState::processing; }));
+    list.apply({ row.id(), ImgProcessState::processing });
+    EXPECT_EQ(current().state(), ImgProcessState::processing);
 
-    row->updateState(ImgProcessState::error, QStringLiteral("model missing"));
-    row->updateState(ImgProcessState::finished, std::nullopt, result);
-    ASSERT_TRUE(waitUntil([&] { return row->state() == ImgProcessState::finished; }));
-    EXPECT_EQ(row->errorMsg(), QStringLiteral("model missing"));
-    EXPECT_EQ(row->resultImgURL(), result);
+    ImgTaskUpdate failed(row.id(), ImgProcessState::error);
+    failed.errorMsg = QStringLiteral("model missing");
+    failed.dimWarn = true;
+    list.apply(failed);
+    ImgTaskUpdate finished(row.id(), ImgProcessState::finished);
+    finished.resultURL = result;
+    finished.actionURL = result;
+    list.apply(finished);
+    EXPECT_EQ(current().state(), ImgProcessState::finished);
+    EXPECT_EQ(current().errorMsg(), QStringLiteral("model missing"));
+    EXPECT_EQ(current().resultImgURL(), result);
+    EXPECT_EQ(current().actionImgURL(), result);
+    EXPECT_TRUE(current().dimWarn());
 
-    // A state alone keeps the message and the result.
-    row->updateState(ImgProcessState::waiting);
-    ASSERT_TRUE(waitUntil([&] { return row->state() == ImgProcessState::waiting; }));
-    EXPECT_EQ(row->errorMsg(), QStringLiteral("model missing"));
-    EXPECT_EQ(row->resultImgURL(), result);
+    // A state alone keeps the message, the result and the warning.
+    list.apply({ row.id(), ImgProcessState::waiting });
+    EXPECT_EQ(current().state(), ImgProcessState::waiting);
+    EXPECT_EQ(current().errorMsg(), QStringLiteral("model missing"));
+    EXPECT_EQ(current().resultImgURL(), result);
+    EXPECT_TRUE(current().dimWarn());
+    // The same change again changes nothing.
+    list.apply({ row.id(), ImgProcessState::waiting });
+    EXPECT_EQ(changes.count(), 4);
+    ASSERT_FALSE(changes.isEmpty());
+    EXPECT_EQ(changes.last().at(0).value<QModelIndex>().row(), 0);
 
-    EXPECT_EQ(states.count(), 4);
-    EXPECT_EQ(messages.count(), 1);
-    EXPECT_EQ(results.count(), 1);
+    list.remove({ row.id() });
+    list.apply({ row.id(), ImgProcessState::error });
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_EQ(changes.count(), 4);
 }
 
-TEST_F(TaskRecordsTest, PostsFromAWorkerArriveInOrderOnTheMainThread)
+// Changes posted by a worker arrive in order on the main thread, while the
+// worker reads the rows from the list's board and the main thread changes
+// them.
+TEST_F(TaskRecordsTest, ChangesFromAWorkerArriveInOrderOnTheMainThread)
 {
     constexpr int posts = 400;
-    const auto row = ImgTaskVM::create(image(QStringLiteral("w.png"), 4, 4));
+    ImgTaskListModel list;
+    const ImgTaskVM row = ImgTaskVM::create(image(QStringLiteral("w.png"), 4, 4));
+    const ImgTaskVM other = ImgTaskVM::create(image(QStringLiteral("v.png"), 4, 4));
+    list.append({ row, other });
     QStringList seen;
     bool allOnMain = true;
-    QObject::connect(row.get(), &ImgTaskVM::errorMsgChanged, row.get(), [&] {
+    QObject::connect(&list, &QAbstractItemModel::dataChanged, &list, [&](const QModelIndex& index) {
         allOnMain = allOnMain && onMainThread();
-        seen << row->errorMsg();
+        if (index.row() == 0)
+            seen << list.rows().at(0).errorMsg();
     });
 
-    // The worker reads the row the way a runner does while the main thread
-    // changes it.
-    std::thread worker([&, row] {
+    const std::shared_ptr<TaskRowBoard> board = list.board();
+    std::thread worker([&list, board, id = row.id(), otherId = other.id()] {
         for (int i = 0; i < posts; ++i) {
-            const auto state = i % 2 ? ImgProcessState::error : ImgProcessState::processing;
-            row->updateState(state, QString::number(i));
-            (void)row->state();
-            (void)row->dimWarn();
-            (void)row->actionImgURL();
+            ImgTaskUpdate update(id, i % 2 ? ImgProcessState::error : ImgProcessState::processing);
+            update.errorMsg = QString::number(i);
+            MainQueue::async([&list, update] { list.apply(update); });
+            (void)board->isPending(otherId);
+            (void)board->take(otherId);
         }
     });
-    // Main-thread changes at the same time as the worker reads.
+    // Main-thread changes of the other row while the worker reads it.
     for (int i = 0; i < 50; ++i) {
-        row->setActionImgURL(m_sandbox.url(QStringLiteral("r%1.png").arg(i)));
-        row->setDimWarn(i % 2 == 0);
+        ImgTaskVM changed = list.row(other.id()).value();
+        changed.reset();
+        changed.setDimWarn(i % 2 == 0);
+        list.replace(changed);
     }
     worker.join();
 
@@ -195,65 +228,83 @@ TEST_F(TaskRecordsTest, PostsFromAWorkerArriveInOrderOnTheMainThread)
         expected << QString::number(i);
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(allOnMain);
-    EXPECT_EQ(row->state(), ImgProcessState::error);
+    EXPECT_EQ(list.rows().at(0).state(), ImgProcessState::error);
 }
 
-TEST_F(TaskRecordsTest, RecordsDroppedOnAWorkerAreDeletedOnTheMainThread)
+// A board hands a pending row to one task once; rows that are gone or done
+// are not handed out.
+TEST_F(TaskRecordsTest, BoardHandsEachPendingRowOnce)
 {
-    auto row = ImgTaskVM::create(image(QStringLiteral("d.png"), 4, 4));
-    auto task
-        = TaskViewModel::create(RModel(), { row }, EnlargeOption::enlarge2X, m_sandbox.url(QStringLiteral("out/")));
-    QThread* rowDeletedOn = nullptr;
-    QThread* taskDeletedOn = nullptr;
-    // Without a receiver the handlers run on the thread that deletes.
-    QObject::connect(row.get(), &QObject::destroyed, [&] { rowDeletedOn = QThread::currentThread(); });
-    QObject::connect(task.get(), &QObject::destroyed, [&] { taskDeletedOn = QThread::currentThread(); });
+    ImgTaskListModel list;
+    const ImgTaskVM pending = ImgTaskVM::create(image(QStringLiteral("a.png"), 4, 4));
+    ImgTaskVM done = ImgTaskVM::create(image(QStringLiteral("b.png"), 4, 4));
+    done.setState(ImgProcessState::finished);
+    list.append({ pending, done });
+    const std::shared_ptr<TaskRowBoard> board = list.board();
 
-    // The worker posts a change, then drops the last references: the posted
-    // change finds no row and the records go on the main thread.
-    std::thread worker([row = std::move(row), task = std::move(task)]() mutable {
-        row->updateState(ImgProcessState::finished, QStringLiteral("late"));
-        row.reset();
-        task.reset();
-    });
+    const std::optional<ImgTaskVM> taken = board->take(pending.id());
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->state(), ImgProcessState::inited);
+    EXPECT_FALSE(board->take(pending.id()));
+    EXPECT_FALSE(board->take(done.id()));
+    EXPECT_FALSE(board->take(QStringLiteral("unknown")));
+
+    // Reset in the list, the row is pending again.
+    ImgTaskVM again = done;
+    again.reset();
+    list.replace(again);
+    EXPECT_TRUE(board->isPending(done.id()));
+    list.setRows({});
+    EXPECT_FALSE(board->isPending(done.id()));
+}
+
+// A runner dropped last on a worker is deleted on the main thread, where it
+// lives and where its signals are connected.
+TEST_F(TaskRecordsTest, RunnersDroppedOnAWorkerAreDeletedOnTheMainThread)
+{
+    const ImgTaskVM row = ImgTaskVM::create(image(QStringLiteral("d.png"), 4, 4));
+    ImgTaskListModel list;
+    list.append({ row });
+    const auto task = TaskViewModel::create(
+        RModel(), { row }, TaskOptions(), Url::fileURLWithPath(m_sandbox.makeDir(QStringLiteral("out")), true));
+    std::shared_ptr<AIImageTask> runner(new AIImageTask(*task, list.board()), MainThreadDeleter {});
+    QThread* deletedOn = nullptr;
+    // Without a receiver the handler runs on the thread that deletes.
+    QObject::connect(runner.get(), &QObject::destroyed, [&] { deletedOn = QThread::currentThread(); });
+
+    std::thread worker([runner = std::move(runner)]() mutable { runner.reset(); });
     worker.join();
-    ASSERT_TRUE(waitUntil([&] { return rowDeletedOn && taskDeletedOn; }));
-    EXPECT_EQ(rowDeletedOn, QCoreApplication::instance()->thread());
-    EXPECT_EQ(taskDeletedOn, QCoreApplication::instance()->thread());
+    ASSERT_TRUE(waitUntil([&] { return deletedOn != nullptr; }));
+    EXPECT_EQ(deletedOn, QCoreApplication::instance()->thread());
 }
 
-TEST_F(TaskRecordsTest, TaskRecordSharesRowsAndPublishesItsState)
+TEST_F(TaskRecordsTest, TaskRecordCopiesRowsAndPublishesItsState)
 {
-    const auto a = ImgTaskVM::create(image(QStringLiteral("a.png"), 3, 3));
-    const auto b = ImgTaskVM::create(image(QStringLiteral("b.png"), 3, 3));
-    QList<std::shared_ptr<ImgTaskVM>> rows { a, b };
+    const ImgTaskVM a = ImgTaskVM::create(image(QStringLiteral("a.png"), 3, 3));
+    const ImgTaskVM b = ImgTaskVM::create(image(QStringLiteral("b.png"), 3, 3));
+    QList<ImgTaskVM> rows { a, b };
     RModel model(QStringLiteral("Resr"), QStringLiteral("Resr.mlmodel"), QStringLiteral("9 MB"));
     const Url out = Url::fileURLWithPath(m_sandbox.makeDir(QStringLiteral("out")), true);
-    const auto task = TaskViewModel::create(model, rows, EnlargeOption::enlarge1X, out);
+    TaskOptions options;
+    options.enlarge = EnlargeOption::enlarge1X;
+    options.webp = true;
+    const auto task = TaskViewModel::create(model, rows, options, out);
 
-    // The list is copied, the rows are the same objects.
+    // The list and the rows are copied.
     rows.removeFirst();
+    rows[0].setState(ImgProcessState::error);
     ASSERT_EQ(task->actionImgs().size(), 2);
-    EXPECT_EQ(task->actionImgs()[0].get(), a.get());
-    EXPECT_EQ(task->actionImgs()[1].get(), b.get());
+    EXPECT_EQ(task->actionImgs()[0].id(), a.id());
+    EXPECT_EQ(task->actionImgs()[1].state(), ImgProcessState::inited);
     EXPECT_EQ(task->freezeModel(), model);
     EXPECT_EQ(task->selectionSize(), EnlargeOption::enlarge1X);
+    EXPECT_EQ(task->options(), options);
     EXPECT_EQ(task->outputFolder(), out);
     EXPECT_EQ(task->actionState(), ActionTaskState::inited);
 
-    // A worker watching for a stop between rows, as the runner does, sees the
-    // state the main thread sets.
     QSignalSpy changes(task.get(), &TaskViewModel::actionStateChanged);
     task->setActionState(ActionTaskState::running);
-    std::atomic<bool> sawStop = false;
-    std::thread runner([&] {
-        while (task->actionState() != ActionTaskState::stopping)
-            std::this_thread::yield();
-        sawStop = true;
-    });
     task->setActionState(ActionTaskState::stopping);
-    runner.join();
-    EXPECT_TRUE(sawStop);
     task->setActionState(ActionTaskState::finished);
     task->setActionState(ActionTaskState::finished);
     EXPECT_EQ(changes.count(), 3);

@@ -73,7 +73,7 @@ TEST_F(PrefWinTest, ForwardDeleteRemovesRowsOutsideThePreferencesWindowOnly)
     ASSERT_TRUE(picture.save(path));
     GlobalViewModel& vm = GlobalViewModel::shared();
     const auto rows = vm.addImageFiles({ Url::fileURLWithPath(path), Url::fileURLWithPath(path) }).value();
-    vm.setSelectionQARows({ rows[0]->id() });
+    vm.setSelectionQARows({ rows[0].id() });
 
     // In the preferences window the key edits the field, and no row goes.
     PrefWin preferences;
@@ -91,5 +91,5 @@ TEST_F(PrefWinTest, ForwardDeleteRemovesRowsOutsideThePreferencesWindowOnly)
     mainField->setCursorPosition(0);
     QTest::keyClick(main.windowHandle(), Qt::Key_Delete);
     EXPECT_EQ(mainField->text(), QStringLiteral("xy"));
-    EXPECT_EQ(vm.actionImgs(), QList<std::shared_ptr<ImgTaskVM>>({ rows[1] }));
+    EXPECT_EQ(vm.actionImgs(), QList<ImgTaskVM>({ rows[1] }));
 }

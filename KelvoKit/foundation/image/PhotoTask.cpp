@@ -6,6 +6,7 @@
 #include <variant>
 
 #include <QDateTime>
+#include <QThreadPool>
 #include <QFile>
 #include <QFileInfo>
 
@@ -87,19 +88,7 @@ PhotoTask::PhotoTask(Private, QList<PhotoPickResult> pickResult)
 {
 }
 
-PhotoTask::~PhotoTask()
-{
-    if (m_thread.joinable()) {
-        // Only when no application object took the last reference off the
-        // task's own thread; that thread is returning anyway.
-        if (m_thread.get_id() == std::this_thread::get_id()) {
-            m_thread.detach();
-        } else {
-            m_thread.join();
-        }
-    }
-    DiagnosticPrint::line(QStringLiteral("Photo task released"));
-}
+PhotoTask::~PhotoTask() { DiagnosticPrint::line(QStringLiteral("Photo task released")); }
 
 std::shared_ptr<PhotoTaskDelegate> PhotoTask::delegate() const
 {
@@ -117,10 +106,11 @@ void PhotoTask::start()
 {
     if (m_started.exchange(true))
         return;
-    m_thread = std::thread([self = shared_from_this()]() mutable {
+    // The start runs on Qt's pool and keeps the task alive while it runs;
+    // the reference it holds goes back to the main thread, where the loads'
+    // reports end.
+    QThreadPool::globalInstance()->start([self = shared_from_this()]() mutable {
         self->main();
-        // The last reference may not go on this thread, whose end the
-        // destructor waits for.
         MainQueue::async([self = std::move(self)] {});
     });
 }

@@ -5,7 +5,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include <QList>
@@ -21,8 +20,8 @@ class LoadProgress;
 // overall progress while they arrive and finally the copied files.
 //
 // Create it with create(), set the delegate and start() it once. start()
-// returns at once: the task's own thread creates the folder and starts every
-// load; each load's completion copies its file on the provider's thread;
+// returns at once: a job on Qt's thread pool creates the folder and starts
+// every load; each load's completion copies its file on the provider's thread;
 // counting and every delegate call happen on the main thread. A photo whose
 // name is taken in the folder gets the first free "<name>-<n>.<ext>", so
 // nothing is ever overwritten. An item without a type, a load without a file
@@ -65,7 +64,6 @@ private:
 
     const QList<PhotoPickResult> m_pickResult;
     std::atomic<bool> m_started { false };
-    std::thread m_thread;
 
     // Guards everything below; it stands for the task's serial queue, so the
     // result list and the counters change one thread at a time.
