@@ -8,6 +8,7 @@
 #include "interface/FileDialogPanelPresenter.h"
 #include "foundation/identity/KelvoApp.h"
 #include "interface/MessageBoxAlertPresenter.h"
+#include "views/LightDarkViewModifier.h"
 
 int main(int argc, char* argv[])
 {
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
     KelvoApp::landedKelvo(MyAppsId::pixeno, ReleaseChannel::webshop);
     MDBHelper::shared().startupTask();
 
+    LightDarkViewModifier::install();
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Lumvane"));
     window.resize(600, 500);

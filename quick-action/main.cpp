@@ -10,6 +10,7 @@
 #include "foundation/identity/KelvoApp.h"
 #include "interface/FileDialogPanelPresenter.h"
 #include "interface/MessageBoxAlertPresenter.h"
+#include "views/LightDarkViewModifier.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/QuickActionHost.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
     QObject::connect(host.get(), &QuickActionHost::finished, &app, &QApplication::quit);
     GlobalViewModel::shared().receiveExtensionContext(host);
 
+    LightDarkViewModifier::install();
     QWidget window;
     window.setWindowTitle(QStringLiteral("Lumvane"));
     window.setFixedSize(600, 386);

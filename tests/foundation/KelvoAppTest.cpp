@@ -76,22 +76,6 @@ TEST(KelvoApp, BuildNumberParsing)
 
 TEST_F(KelvoAppTest, EnvironmentFlags)
 {
-    SettingsStore& store = SettingsStore::standard();
-    const std::pair<QVariant, bool> darkCases[] = {
-        { QVariant(), false },
-        { QStringLiteral("Dark"), true },
-        { QStringLiteral("dark"), false },
-        { QStringLiteral("Light"), false },
-    };
-    for (const auto& [value, expected] : darkCases) {
-        SCOPED_TRACE(value.toString().toStdString());
-        if (value.isValid())
-            store.setRawValue(QStringLiteral("AppleInterfaceStyle"), value);
-        else
-            store.remove(QStringLiteral("AppleInterfaceStyle"));
-        EXPECT_EQ(KelvoApp::isSystemDarkMode(), expected);
-    }
-
     const std::pair<const char*, bool> previewCases[] = { { "1", true }, { "true", false }, { "", false } };
     for (const auto& [value, expected] : previewCases) {
         SCOPED_TRACE(value);

@@ -19,6 +19,7 @@
 #include "foundation/text/LibraryBundle.h"
 #include "foundation/identity/MachineId.h"
 #include "foundation/system/SettingsStore.h"
+#include "foundation/system/SystemAppearance.h"
 #include "foundation/files/XdgDirs.h"
 
 namespace
@@ -117,11 +118,7 @@ QString KelvoApp::appDisplayName()
     return Bundle::main().infoString(QStringLiteral("CFBundleDisplayName")).value_or(QString());
 }
 
-bool KelvoApp::isSystemDarkMode()
-{
-    const QVariant style = SettingsStore::standard().rawValue(QStringLiteral("AppleInterfaceStyle"));
-    return style.typeId() == QMetaType::QString && style.toString() == QLatin1String("Dark");
-}
+bool KelvoApp::isSystemDarkMode() { return SystemAppearance::isDarkMode(); }
 
 bool KelvoApp::isAppleSilicon()
 {

@@ -46,6 +46,9 @@ public:
 
     // Derived at each use.
     static QString appDisplayName();
+    // Whether the desktop prefers a dark appearance: the settings portal's
+    // answer, else the platform palette's window lightness
+    // (SystemAppearance::isDarkMode). Blocks for the portal's answer. Main thread.
     static bool isSystemDarkMode();
     static bool isAppleSilicon();
 
