@@ -35,7 +35,10 @@ QWidget* widgetFor(QWindow* window)
     return nullptr;
 }
 
-// Builds the box; the buttons keep their order, the first is the default.
+// Builds the box; the buttons keep their order (one role for all, so the
+// style does not regroup them), the first is the default and the last is the
+// escape button: Escape and the window's close button answer as the last
+// button, the Cancel or Later of a confirmation.
 QMessageBox* makeBox(const AlertRequest& request, QWidget* parent)
 {
     auto* box = new QMessageBox(parent);
@@ -47,14 +50,18 @@ QMessageBox* makeBox(const AlertRequest& request, QWidget* parent)
         button->setProperty("alertResponse", alertFirstButtonReturn + static_cast<int>(i));
         if (i == 0)
             box->setDefaultButton(button);
+        if (i == request.buttons.size() - 1)
+            box->setEscapeButton(button);
     }
     return box;
 }
 
+// A box closed by its window's close button reports no clicked button while
+// it emits finished: it answers as its escape button.
 int responseOf(const QMessageBox* box)
 {
-    const QAbstractButton* clicked = box->clickedButton();
-    return clicked ? clicked->property("alertResponse").toInt() : alertFirstButtonReturn;
+    const QAbstractButton* answered = box->clickedButton() ? box->clickedButton() : box->escapeButton();
+    return answered ? answered->property("alertResponse").toInt() : alertFirstButtonReturn;
 }
 
 } // namespace

@@ -87,14 +87,18 @@ void setFrameSize(QWidget* window, QPoint origin, QSize target, bool display, bo
     applySize(window, target - frameMargins(window), display, animated);
 }
 
+QPoint centeredOrigin(const QRect& available, QSize frame)
+{
+    return available.topLeft()
+        + QPoint((available.width() - frame.width()) / 2, (available.height() - frame.height()) / 2);
+}
+
 void moveToCenter(QWidget* window)
 {
     const QScreen* screen = window->screen();
     if (!screen)
         return;
-    const QRect visible = screen->availableGeometry();
-    const QSize frame = window->frameGeometry().size();
-    window->move((visible.width() - frame.width()) / 2, (visible.height() - frame.height()) / 2);
+    window->move(centeredOrigin(screen->availableGeometry(), window->frameGeometry().size()));
 }
 
 QRect cascadeRect(QWidget* window, QRect from)

@@ -27,8 +27,12 @@ QSplitter* splitView(QWidget* window);
 void setFrameSize(QWidget* window, QSize size, bool display, bool animated);
 // Places the frame (title bar included) at origin with the size.
 void setFrameSize(QWidget* window, QPoint origin, QSize target, bool display, bool animated);
-// Moves the frame to the middle of its screen's available area, measured
-// from the screen's top left; nothing when the window is on no screen.
+// The top-left corner that puts a frame of that size in the middle of the
+// available rectangle (a screen's area without panels, in the coordinates of
+// the whole desktop, so a second screen's rectangle does not start at 0, 0).
+QPoint centeredOrigin(const QRect& available, QSize frame);
+// Moves the frame (title bar included) to the middle of its screen's
+// available area; nothing when the window is on no screen.
 void moveToCenter(QWidget* window);
 // Puts the window's top-left corner at the rectangle's and returns the
 // rectangle of the same size at the next cascade point, one title-bar height

@@ -102,11 +102,22 @@ TEST_F(FileKitTest, SampleWritersPutTheFixedTextIntoTestTxt)
 
     FileKit::testWriteFileToFolder(m_sandbox.url(QStringLiteral("no such folder/")));
     EXPECT_EQ(printedLines().size(), 2);
+}
 
+TEST_F(FileKitTest, WriteProbeCreatesAMissingFileAndNeverEmptiesOne)
+{
     m_sandbox.writeFile(QStringLiteral("full.txt"), "content");
     EXPECT_TRUE(FileKit::testWriteFileToURL(m_sandbox.url(QStringLiteral("full.txt"))));
-    EXPECT_TRUE(m_sandbox.readFile(QStringLiteral("full.txt")).isEmpty());
+    EXPECT_EQ(m_sandbox.readFile(QStringLiteral("full.txt")), QByteArray("content"));
+
+    EXPECT_TRUE(FileKit::testWriteFileToURL(m_sandbox.url(QStringLiteral("new.txt"))));
+    EXPECT_TRUE(QFile::exists(m_sandbox.path(QStringLiteral("new.txt"))));
+    EXPECT_TRUE(m_sandbox.readFile(QStringLiteral("new.txt")).isEmpty());
+
+    m_sandbox.makeDir(QStringLiteral("folder"));
+    EXPECT_FALSE(FileKit::testWriteFileToURL(m_sandbox.url(QStringLiteral("folder"))));
     EXPECT_FALSE(FileKit::testWriteFileToURL(m_sandbox.url(QStringLiteral("no such folder/x.txt"))));
+    EXPECT_FALSE(FileKit::testWriteFileToURL(Url::fromString(QStringLiteral("https://example.com/x.txt"))));
 }
 
 TEST_F(FileKitTest, AccessProbeReadsTheFileAndPrintsItsSizeOrTheError)

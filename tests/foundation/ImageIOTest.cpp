@@ -1,5 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <avif/avif.h>
 #include <opencv2/imgproc.hpp>
 
 #include <QDir>
@@ -10,6 +16,7 @@
 #include "foundation/image/ImageError.h"
 #include "foundation/image/ImageIO.h"
 #include "foundation/image/WebPWriter.h"
+#include "foundation/url/UrlImage.h"
 #include "support/ImageCompare.h"
 #include "support/SandboxTest.h"
 
@@ -101,6 +108,63 @@ QByteArray withOrientation(const QByteArray& data, Format format, int orientatio
     QByteArray body
         = QByteArray("WEBP") + "VP8X" + le32(10) + header + data.mid(12) + "EXIF" + le32(quint32(exif.size())) + exif;
     return QByteArray("RIFF") + le32(quint32(body.size())) + body;
+}
+
+// An uncompressed RGB TIFF of the pixels (RGB order) with an Orientation tag.
+QByteArray tiffWithOrientation(const cv::Mat& rgb, int orientation)
+{
+    const auto entry = [](int tag, int type, quint32 value) -> QByteArray {
+        return le16(tag) + le16(type) + le32(1) + (type == 3 ? le16(int(value)) + le16(0) : le32(value));
+    };
+    constexpr int shortType = 3;
+    constexpr int longType = 4;
+    constexpr int entries = 11;
+    const quint32 bitsOffset = 8 + 2 + entries * 12 + 4;
+    const quint32 dataOffset = bitsOffset + 6;
+    const quint32 dataSize = quint32(rgb.total() * rgb.elemSize());
+    QByteArray tiff = QByteArray("II*\0", 4) + le32(8) + le16(entries);
+    tiff += entry(256, shortType, quint32(rgb.cols)) + entry(257, shortType, quint32(rgb.rows));
+    tiff += le16(258) + le16(shortType) + le32(3) + le32(bitsOffset);
+    tiff += entry(259, shortType, 1) + entry(262, shortType, 2) + entry(273, longType, dataOffset);
+    tiff += entry(274, shortType, quint32(orientation)) + entry(277, shortType, 3);
+    tiff += entry(278, shortType, quint32(rgb.rows)) + entry(279, longType, dataSize) + entry(284, shortType, 1);
+    tiff += le32(0) + le16(8) + le16(8) + le16(8);
+    const cv::Mat continuous = rgb.clone();
+    return tiff + QByteArray(reinterpret_cast<const char*>(continuous.data), qsizetype(dataSize));
+}
+
+struct AvifEncoderDeleter {
+    void operator()(avifEncoder* encoder) const { avifEncoderDestroy(encoder); }
+};
+struct AvifImageDeleter {
+    void operator()(avifImage* image) const { avifImageDestroy(image); }
+};
+
+// An AVIF of the pixels (RGB order) whose container turns them by
+// quarterTurns anticlockwise quarter turns ('irot').
+QByteArray avifWithRotation(const cv::Mat& rgb, int quarterTurns)
+{
+    const std::unique_ptr<avifImage, AvifImageDeleter> image(
+        avifImageCreate(uint32_t(rgb.cols), uint32_t(rgb.rows), 8, AVIF_PIXEL_FORMAT_YUV444));
+    cv::Mat continuous = rgb.clone();
+    avifRGBImage pixels;
+    avifRGBImageSetDefaults(&pixels, image.get());
+    pixels.format = AVIF_RGB_FORMAT_RGB;
+    pixels.depth = 8;
+    pixels.pixels = continuous.data;
+    pixels.rowBytes = uint32_t(continuous.step[0]);
+    if (avifImageRGBToYUV(image.get(), &pixels) != AVIF_RESULT_OK)
+        return {};
+    image->transformFlags |= AVIF_TRANSFORM_IROT;
+    image->irot.angle = uint8_t(quarterTurns);
+    const std::unique_ptr<avifEncoder, AvifEncoderDeleter> encoder(avifEncoderCreate());
+    encoder->speed = AVIF_SPEED_FASTEST;
+    avifRWData output = AVIF_DATA_EMPTY;
+    QByteArray data;
+    if (avifEncoderWrite(encoder.get(), image.get(), &output) == AVIF_RESULT_OK)
+        data = QByteArray(reinterpret_cast<const char*>(output.data), qsizetype(output.size));
+    avifRWDataFree(&output);
+    return data;
 }
 
 } // namespace
@@ -300,9 +364,9 @@ TEST_F(ImageIOTest, RecordedOrientationIsApplied)
         for (const int orientation : { 6, 8 }) {
             SCOPED_TRACE(std::string(extensionOf(format)) + " " + std::to_string(orientation));
             const QByteArray data = withOrientation(encodeAs(Image(pixels), format), format, orientation);
-            // The header reports the size as stored.
+            // The size is reported as the image is decoded, without decoding it.
             m_sandbox.writeFile(QStringLiteral("turned"), data);
-            EXPECT_EQ(ImageIO::readPixelSize(m_sandbox.url(QStringLiteral("turned"))), QSize(32, 16));
+            EXPECT_EQ(ImageIO::readPixelSize(m_sandbox.url(QStringLiteral("turned"))), QSize(16, 32));
             const Image read = ImageIO::decode(data);
             ASSERT_EQ(read.sizeReal(), QSizeF(16, 32));
             const cv::Vec3b top = read.pixels().at<cv::Vec3b>(4, 8);
@@ -310,6 +374,44 @@ TEST_F(ImageIOTest, RecordedOrientationIsApplied)
             EXPECT_GT(orientation == 6 ? top[0] : top[2], 200);
             EXPECT_GT(orientation == 6 ? bottom[2] : bottom[0], 200);
         }
+    }
+}
+
+// A portrait photo stored on its side is listed with the size it is
+// processed at: the header's size with the recorded turn applied, equal to
+// what decoding gives, for every orientation and every format that records one.
+TEST_F(ImageIOTest, ReportedSizeIsTheSizeAsDecoded)
+{
+    const cv::Mat pixels = TestImages::gradient(32, 16, 3);
+    struct Case {
+        std::string name;
+        QByteArray data;
+        QSize size;
+    };
+    std::vector<Case> cases;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const QSize expected = orientation >= 5 ? QSize(16, 32) : QSize(32, 16);
+        for (const Format format : { Format::jpeg, Format::png, Format::webp }) {
+            cases.push_back({ std::string(extensionOf(format)) + " " + std::to_string(orientation),
+                withOrientation(encodeAs(Image(pixels), format), format, orientation),
+                expected });
+        }
+        cases.push_back({ "tiff " + std::to_string(orientation), tiffWithOrientation(pixels, orientation), expected });
+    }
+    for (const int turns : { 0, 1, 2, 3 }) {
+        const QSize expected = turns % 2 == 1 ? QSize(16, 32) : QSize(32, 16);
+        cases.push_back({ "avif turned " + std::to_string(turns), avifWithRotation(pixels, turns), expected });
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.data.isEmpty());
+        const Url file = m_sandbox.url(QStringLiteral("photo"));
+        m_sandbox.writeFile(QStringLiteral("photo"), c.data);
+        const QSize decoded = ImageIO::read(file).sizeReal().toSize();
+        EXPECT_EQ(ImageIO::readPixelSize(file), decoded);
+        EXPECT_EQ(UrlExt::getDimensions(file), decoded);
+        EXPECT_EQ(decoded, c.size);
     }
 }
 

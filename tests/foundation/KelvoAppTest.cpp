@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QWindow>
 
 #include "foundation/identity/KelvoApp.h"
 #include "foundation/identity/KelvoKeys.h"
@@ -149,4 +151,23 @@ TEST(MyAppsId, RawValues)
     EXPECT_FALSE(MyApps::fromRawValue(12345).has_value());
     EXPECT_EQ(MyApps::description(MyAppsId::pixeno), QStringLiteral("Lumvane+"));
     EXPECT_EQ(MyApps::description(MyAppsId::unset), QStringLiteral("Unset"));
+}
+
+// Bringing the program to the front hands the first window the focus, also
+// when another of its windows had it.
+TEST_F(KelvoAppTest, BringingToFrontActivatesTheFirstWindow)
+{
+    QWindow first;
+    QWindow second;
+    for (QWindow* window : { &first, &second }) {
+        window->resize(200, 100);
+        window->show();
+    }
+    ASSERT_EQ(QGuiApplication::topLevelWindows().constFirst(), &first);
+    second.requestActivate();
+    ASSERT_TRUE(waitUntil([&second] { return second.isActive(); }));
+
+    KelvoApp::bringWindowToFront();
+    EXPECT_TRUE(waitUntil([&first] { return first.isActive(); }, 1000));
+    EXPECT_FALSE(second.isActive());
 }

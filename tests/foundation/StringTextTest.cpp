@@ -135,6 +135,31 @@ TEST_F(StringHome, HomeFolderBecomesTilde)
     EXPECT_EQ(StringExt::cutUserHomePath(u8("/elsewhere/a.png")), u8("/elsewhere/a.png"));
 }
 
+TEST_F(StringHome, OnlyTheHomeFolderAsAWholePathBecomesTilde)
+{
+    struct Case {
+        const char* home;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "/root", "/root2/x", "/root2/x" },
+        { "/root", "/root.old/x and /root/x", "/root.old/x and ~/x" },
+        { "/root", "/backup/root/x", "/backup/root/x" },
+        { "/root", "/root", "~" },
+        { "/root", "cd /root; ls \"/root/a b\" (/root)", "cd ~; ls \"~/a b\" (~)" },
+        { "/root/", "/root/x", "~/x" },
+        { "/home/ann", "/home/ann2/x, /home/ann/x, /home/annex", "/home/ann2/x, ~/x, /home/annex" },
+        { "/home/ann", "home=/home/ann:/home/ann/bin", "home=~:~/bin" },
+        { "/", "/etc/x", "/etc/x" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.home) + ": " + c.text);
+        qputenv("HOME", c.home);
+        EXPECT_EQ(StringExt::cutUserHomePath(u8(c.text)), u8(c.expected));
+    }
+}
+
 TEST(StringEncodings, PercentEncoding)
 {
     EXPECT_EQ(StringExt::encodeUrl(u8("a b&c=d/é?%~")), u8("a%20b&c=d/%C3%A9?%25~"));

@@ -70,23 +70,34 @@ TEST(UrlNaming, NamesAndDisplayTexts)
     }
 }
 
-TEST(UrlNaming, FriendlyFolderPathShortensHomeFolders)
+TEST(UrlNaming, FriendlyFolderPathShortensTheHomeFolder)
 {
     struct Case {
+        const char* home;
         const char* url;
         const char* friendly;
     };
     const Case cases[] = {
-        { "file:///home/someone/Pictures/Out/", "~/Pictures/Out" },
-        { "file:///home/someone/Out/", "~/Out" },
-        { "file:///home/someone/", "/home/someone/" },
-        { "file:///home/someone/My%20Out/", "~/My%20Out" },
-        { "file:///media/Disk/Out/", "/media/Disk/Out/" },
-        { "file:///homework/a/b/", "/homework/a/b/" },
-        { "https://example.com/home/a/b", "https://example.com/home/a/b" },
+        { "/home/someone", "file:///home/someone/Pictures/Out/", "~/Pictures/Out" },
+        { "/home/someone", "file:///home/someone/Out/", "~/Out" },
+        { "/home/someone/", "file:///home/someone/Out/", "~/Out" },
+        { "/home/someone", "file:///home/someone/", "/home/someone/" },
+        { "/home/someone", "file:///home/someone/My%20Out/", "~/My%20Out" },
+        { "/home/someone", "file:///home/someone2/Out/", "/home/someone2/Out/" },
+        { "/home/someone", "file:///home/other/Out/", "/home/other/Out/" },
+        { "/home/someone", "file:///media/Disk/Out/", "/media/Disk/Out/" },
+        { "/home/someone", "file:///homework/a/b/", "/homework/a/b/" },
+        { "/home/someone", "https://example.com/home/someone/b", "https://example.com/home/someone/b" },
+        { "/root", "file:///root/Out/", "~/Out" },
+        { "/root", "file:///root2/Out/", "/root2/Out/" },
+        { "/home/some one", "file:///home/some%20one/Out/", "~/Out" },
+        { "/", "file:///Out/", "/Out/" },
     };
+    const QByteArray savedHome = qgetenv("HOME");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.url);
+        SCOPED_TRACE(std::string(c.home) + ": " + c.url);
+        qputenv("HOME", c.home);
         EXPECT_EQ(text(UrlExt::friendlyFolderPath(url(c.url))), c.friendly);
     }
+    qputenv("HOME", savedHome);
 }

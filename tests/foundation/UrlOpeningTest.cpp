@@ -27,14 +27,10 @@ TEST_F(UrlOpeningTest, ItemsWithBlanksAndAccentsAreHandedOnAsLocalFiles)
     EXPECT_EQ(printedLines(), QStringList { QStringLiteral("Opening failed: ") + file.absoluteString() });
 }
 
-TEST_F(UrlOpeningTest, FolderOpensOnlyWithAccess)
+TEST_F(UrlOpeningTest, AnyFolderOpensWithoutABookmarkAndFailuresAreReported)
 {
+    // A folder outside the container that was never bookmarked still opens.
     const Url outside = Url::fileURLWithPath(m_sandbox.makeDir(QStringLiteral("Meine Bilder")));
-    EXPECT_FALSE(UrlExt::openFolderInFinder(outside));
-    EXPECT_TRUE(m_desktop->untouched());
-    EXPECT_EQ(printedLines().size(), 1);
-
-    ASSERT_TRUE(UrlExt::bookmark(outside));
     EXPECT_TRUE(UrlExt::openFolderInFinder(outside));
     ASSERT_EQ(m_desktop->shownFolders().size(), 1);
     EXPECT_EQ(m_desktop->shownFolders().front().toLocalFile(), outside.path() + QLatin1Char('/'));
@@ -42,6 +38,20 @@ TEST_F(UrlOpeningTest, FolderOpensOnlyWithAccess)
     const Url inside = KelvoApp::getAppSanboxExportFilesPath();
     EXPECT_TRUE(UrlExt::openFolderInFinder(inside));
     EXPECT_EQ(m_desktop->shownFolders().size(), 2);
+    EXPECT_TRUE(printedLines().isEmpty());
+
+    // Nothing to open: no desktop request, false and one line each.
+    const Url missing = m_sandbox.url(QStringLiteral("gone/"));
+    const Url file = Url::fileURLWithPath(m_sandbox.writeFile(QStringLiteral("a.png"), "a"));
+    EXPECT_FALSE(UrlExt::openFolderInFinder(missing));
+    EXPECT_FALSE(UrlExt::openFolderInFinder(file));
+    EXPECT_EQ(m_desktop->shownFolders().size(), 2);
+    EXPECT_EQ(printedLines().size(), 2);
+
+    m_desktop->setResult(false);
+    EXPECT_FALSE(UrlExt::openFolderInFinder(outside));
+    EXPECT_EQ(printedLines().size(), 3);
+    EXPECT_EQ(printedLines().back(), QStringLiteral("Opening the folder failed: ") + outside.absoluteString());
 }
 
 TEST_F(UrlOpeningTest, ResultFilesAreShownSelectedInTheirFolder)

@@ -15,7 +15,10 @@ using TestApplication = QGuiApplication;
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Always offscreen; a run may pass the offscreen platform's own options
+    // (a screen configuration file) in the variable.
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     ProgramIdentity::install(Program::app);
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);

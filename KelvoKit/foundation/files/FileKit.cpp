@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileKit.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -98,7 +101,19 @@ void removeEntries(const std::optional<Url>& folder, const std::function<bool(co
 
 } // namespace
 
-bool FileKit::testWriteFileToURL(const Url& file) { return !writeReplacing(file.path(), {}); }
+bool FileKit::testWriteFileToURL(const Url& file)
+{
+    if (!file.isFileURL())
+        return false;
+    // No O_TRUNC: an existing file keeps its content. O_NONBLOCK: a pipe
+    // without a reader fails instead of blocking.
+    const int fd
+        = ::open(QFile::encodeName(file.path()).constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
 
 std::optional<QString> FileKit::getContentText(const Url& fileURL)
 {

@@ -19,7 +19,9 @@ class FileKit final
 public:
     FileKit() = delete;
 
-    // Creates an empty file, replacing one that is there.
+    // Probes whether the file can be written: creates it empty when missing
+    // and leaves an existing file's content as it is. False when it cannot
+    // be opened for writing (a folder, no permission, a missing folder).
     static bool testWriteFileToURL(const Url& file);
     // The whole file as text: UTF-8 unless a byte-order mark names another
     // encoding; none when it cannot be read or is not valid text.

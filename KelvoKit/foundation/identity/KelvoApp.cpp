@@ -183,7 +183,9 @@ void KelvoApp::bringWindowToFront()
     const QList<QWindow*> windows = applicationWindows();
     if (windows.isEmpty())
         return;
+    // Raised and given the focus: activating the program is activating its window.
     windows.first()->raise();
+    windows.first()->requestActivate();
 }
 
 void KelvoApp::bringWindowToFrontWithUnHide()

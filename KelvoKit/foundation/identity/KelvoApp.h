@@ -68,6 +68,8 @@ public:
     static bool isFullScreen();
 
     // Windows; nothing happens without a GUI application object.
+    // Raises the program's first window and activates it (the keyboard focus
+    // moves to it from whatever window had it).
     static void bringWindowToFront();
     static void bringWindowToFrontWithUnHide();
     static void bringWindowToFrontWithUnHideFirst();

@@ -389,6 +389,23 @@ struct DecoderDeleter {
     void operator()(avifDecoder* decoder) const { avifDecoderDestroy(decoder); }
 };
 
+// The EXIF orientation of the container's rotation ('irot', anticlockwise
+// quarter turns) followed by its mirror ('imir': mode 0 flips top to bottom,
+// mode 1 left to right), as the AVIF decoder applies them.
+int avifOrientation(const avifImage& image)
+{
+    constexpr int byTurn[4][3] = {
+        // no mirror, top to bottom, left to right
+        { 1, 4, 2 },
+        { 8, 5, 7 },
+        { 3, 2, 4 },
+        { 6, 7, 5 },
+    };
+    const int turns = (image.transformFlags & AVIF_TRANSFORM_IROT) != 0 ? image.irot.angle % 4 : 0;
+    const int mirror = (image.transformFlags & AVIF_TRANSFORM_IMIR) != 0 ? (image.imir.mode == 0 ? 1 : 2) : 0;
+    return byTurn[turns][mirror];
+}
+
 std::optional<ImageHeader> readAvif(QIODevice& device, const ByteSource& src)
 {
     const std::unique_ptr<avifDecoder, DecoderDeleter> decoder(avifDecoderCreate());
@@ -406,7 +423,10 @@ std::optional<ImageHeader> readAvif(QIODevice& device, const ByteSource& src)
     avifDecoderSetIO(decoder.get(), &reader.release()->io); // the decoder owns it from here
     if (avifDecoderParse(decoder.get()) != AVIF_RESULT_OK)
         return std::nullopt;
-    return makeHeader(ImageFormat::avif, decoder->image->width, decoder->image->height);
+    auto header = makeHeader(ImageFormat::avif, decoder->image->width, decoder->image->height);
+    if (header)
+        header->orientation = avifOrientation(*decoder->image);
+    return header;
 }
 
 } // namespace
@@ -434,6 +454,11 @@ std::optional<ImageFormat> ImageHeader::sniff(QIODevice& device)
     if (avifPeekCompatibleFileType(&peek))
         return ImageFormat::avif;
     return std::nullopt;
+}
+
+QSize ImageHeader::orientedPixelSize() const
+{
+    return orientation >= 5 && orientation <= 8 ? pixelSize.transposed() : pixelSize;
 }
 
 std::optional<ImageHeader> ImageHeader::read(QIODevice& device)

@@ -28,7 +28,12 @@ struct ImageHeader final {
     double dpiX = 72.0;
     double dpiY = 72.0;
     // The EXIF orientation (1 to 8) the file records; 1 when it records none.
+    // An AVIF's rotation and mirror boxes are given as the same numbers.
     int orientation = 1;
+
+    // The width and height of the decoded image, the orientation applied:
+    // the sides swapped for a quarter turn (orientations 5 to 8).
+    QSize orientedPixelSize() const;
 
     // The format the data's signature names, read from its first bytes; none
     // for anything else. The device's position afterwards is unspecified.

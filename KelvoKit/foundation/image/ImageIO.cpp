@@ -229,7 +229,7 @@ std::optional<QSize> readPixelSize(const Url& url)
     const std::optional<ImageHeader> header = readHeader(url);
     if (!header)
         return std::nullopt;
-    return header->pixelSize;
+    return header->orientedPixelSize();
 }
 
 std::optional<QByteArray> encode(const Image& image, ImageFileType type, double compressionFactor)

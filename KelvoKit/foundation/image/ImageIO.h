@@ -38,8 +38,10 @@ Image decode(const QByteArray& data);
 // The header of an image file, read without decoding the pixels; none when
 // the file is missing or is not an image in a known format.
 std::optional<ImageHeader> readHeader(const Url& url);
-// The pixel width and height an image file's header records (before any
-// orientation is applied); none for anything that is not an image.
+// The pixel width and height of the image in a file as read() gives it (the
+// recorded orientation applied, so a portrait photo stored on its side is
+// taller than wide), taken from its header without decoding the pixels;
+// none for anything that is not an image.
 std::optional<QSize> readPixelSize(const Url& url);
 
 // The image encoded in that file type. compressionFactor (0 to 1) is the

@@ -17,11 +17,18 @@ const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
 
 } // namespace
 
+FreedesktopNotifier::FreedesktopNotifier(const QDBusConnection& bus)
+    : m_bus(bus)
+{
+}
+
+QDBusConnection FreedesktopNotifier::bus() const { return m_bus ? *m_bus : QDBusConnection::sessionBus(); }
+
 void FreedesktopNotifier::requestAuthorization(std::function<void(bool granted, const QString& error)> completion)
 {
     if (!completion)
         return;
-    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusConnection bus = this->bus();
     bool granted = false;
     QString error;
     if (bus.isConnected()) {
@@ -35,7 +42,7 @@ void FreedesktopNotifier::requestAuthorization(std::function<void(bool granted, 
 
 void FreedesktopNotifier::add(const NotificationRequest& request)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = this->bus();
     if (!bus.isConnected())
         return;
     QDBusMessage message = QDBusMessage::createMethodCall(serviceName,

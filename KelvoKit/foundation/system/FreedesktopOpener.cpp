@@ -27,9 +27,9 @@ QUrl parentFolder(const QUrl& url) { return url.adjusted(QUrl::StripTrailingSlas
 
 // Calls a method of the file manager with a list of URIs and a start-up id;
 // fallback runs on the main thread when the call cannot be made or fails.
-void callFileManager(const QString& method, const QList<QUrl>& urls, const std::function<void()>& fallback)
+void callFileManager(
+    const QDBusConnection& bus, const QString& method, const QList<QUrl>& urls, const std::function<void()>& fallback)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !QCoreApplication::instance()) {
         fallback();
         return;
@@ -49,6 +49,13 @@ void callFileManager(const QString& method, const QList<QUrl>& urls, const std::
 
 } // namespace
 
+FreedesktopOpener::FreedesktopOpener(const QDBusConnection& bus)
+    : m_bus(bus)
+{
+}
+
+QDBusConnection FreedesktopOpener::bus() const { return m_bus ? *m_bus : QDBusConnection::sessionBus(); }
+
 bool FreedesktopOpener::openUrl(const QUrl& url)
 {
     if (!url.isValid() || !QCoreApplication::instance())
@@ -60,7 +67,7 @@ bool FreedesktopOpener::showItems(const QList<QUrl>& items)
 {
     if (items.isEmpty())
         return false;
-    callFileManager(QStringLiteral("ShowItems"), items, [items] {
+    callFileManager(bus(), QStringLiteral("ShowItems"), items, [items] {
         QList<QUrl> opened;
         for (const QUrl& item : items) {
             const QUrl folder = parentFolder(item);
@@ -77,7 +84,7 @@ bool FreedesktopOpener::showFolder(const QUrl& folder)
 {
     if (!folder.isValid())
         return false;
-    callFileManager(QStringLiteral("ShowFolders"), { folder }, [folder] { QDesktopServices::openUrl(folder); });
+    callFileManager(bus(), QStringLiteral("ShowFolders"), { folder }, [folder] { QDesktopServices::openUrl(folder); });
     return true;
 }
 

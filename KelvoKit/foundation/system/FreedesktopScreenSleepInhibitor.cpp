@@ -22,9 +22,16 @@ QDBusMessage screenSaverCall(const QString& method)
 
 } // namespace
 
+FreedesktopScreenSleepInhibitor::FreedesktopScreenSleepInhibitor(const QDBusConnection& bus)
+    : m_bus(bus)
+{
+}
+
+QDBusConnection FreedesktopScreenSleepInhibitor::bus() const { return m_bus ? *m_bus : QDBusConnection::sessionBus(); }
+
 std::optional<quint32> FreedesktopScreenSleepInhibitor::inhibit(const QString& reason)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = this->bus();
     if (!bus.isConnected())
         return std::nullopt;
     QDBusMessage message = screenSaverCall(QStringLiteral("Inhibit"));
@@ -39,7 +46,7 @@ std::optional<quint32> FreedesktopScreenSleepInhibitor::inhibit(const QString& r
 
 void FreedesktopScreenSleepInhibitor::release(quint32 cookie)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = this->bus();
     if (!bus.isConnected())
         return;
     QDBusMessage message = screenSaverCall(QStringLiteral("UnInhibit"));

@@ -6,6 +6,24 @@
 
 #include "foundation/text/Graphemes.h"
 
+namespace
+{
+
+// Characters that end a path inside a message: blanks, quotes, brackets and
+// the separators of lists and assignments.
+bool isDelimiter(QChar c) { return c.isSpace() || QStringView(u"\"'`“”‘’«»()[]{}<>,;:=|").contains(c); }
+
+// The text between start and end is a whole path, or the leading folders of
+// one: nothing of a path before it, and a "/" or no more path after it.
+bool isWholePath(const QString& text, qsizetype start, qsizetype end)
+{
+    const bool cleanStart = start == 0 || isDelimiter(text.at(start - 1));
+    const bool cleanEnd = end == text.size() || text.at(end) == u'/' || isDelimiter(text.at(end));
+    return cleanStart && cleanEnd;
+}
+
+} // namespace
+
 namespace StringExt
 {
 
@@ -41,10 +59,27 @@ QString cutUserHomePath(const QString& text)
     // own home folder.
     if (pieces.size() > 2 && pieces[0].isEmpty() && pieces[1] == QLatin1String("Users"))
         home = QStringLiteral("/Users/") + pieces[2];
-    if (home.isEmpty())
+    while (home.size() > 1 && home.endsWith(u'/'))
+        home.chop(1);
+    if (home.isEmpty() || home == QLatin1String("/"))
         return text;
-    QString result = text;
-    return result.replace(home, QStringLiteral("~"));
+    // Only the home folder as a whole path: "/root2" and "/x/root" are other
+    // folders than "/root".
+    QString result;
+    qsizetype done = 0;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(home); at >= 0; at = text.indexOf(home, from)) {
+        const qsizetype end = at + home.size();
+        if (isWholePath(text, at, end)) {
+            result += QStringView(text).mid(done, at - done);
+            result += u'~';
+            done = end;
+            from = end;
+        } else {
+            from = at + 1;
+        }
+    }
+    return result + QStringView(text).mid(done);
 }
 
 QString cutContentToFileName(const QString& text, int maxLength)

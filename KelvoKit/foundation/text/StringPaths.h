@@ -21,7 +21,10 @@ QString fileName(const QString& text);
 QString deleteFileExt(const QString& text);
 // The text without one trailing "/".
 QString dropLastSlash(const QString& text);
-// Every occurrence of the user's home folder replaced by "~".
+// Every occurrence of the user's home folder replaced by "~": the folder as a
+// whole path or the start of one ("/home/ann/x"), never part of another name
+// ("/home/ann2/x", "/backup/home/ann/x" stay). A path ends at a blank, a quote,
+// a bracket or one of ",;:=|".
 QString cutUserHomePath(const QString& text);
 // The text without punctuation, "`", CR, LF and "=", cut to at most maxLength
 // characters ("" for a negative maxLength).

@@ -15,9 +15,9 @@ namespace UrlExt
 ImageFileType imageFileType(const Url& url);
 // The lower-cased path extension is "avif".
 bool isAvif(const Url& url);
-// The pixel width and height the image file's header records, read without
-// decoding the pixels and before any recorded orientation is applied;
-// (0, 0) for anything that is not a readable image.
+// The pixel width and height of the image as it will be processed (the
+// recorded orientation applied), read from the file's header without
+// decoding the pixels; (0, 0) for anything that is not a readable image.
 QSize getDimensions(const Url& url);
 
 } // namespace UrlExt

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UrlNaming.h"
 
+#include <QDir>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QUrl>
@@ -87,12 +88,16 @@ QString displayName(const Url& url) { return percentDecoded(url.lastPathComponen
 QString friendlyFolderPath(const Url& url)
 {
     QString text = withoutFileScheme(url);
-    if (!text.startsWith(QLatin1String("/home/")))
+    if (url.scheme() != QLatin1String("file"))
         return text;
-    const QStringList pieces = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (pieces.size() < 3)
+    // The home folder in the same escaped form as the text, with its "/".
+    const QString home = withoutFileScheme(Url::fileURLWithPath(QDir::homePath(), true));
+    if (home.size() < 2 || !home.endsWith(QLatin1Char('/')) || !text.startsWith(home))
         return text;
-    return QStringLiteral("~/") + pieces.mid(2).join(QLatin1Char('/'));
+    const QStringList pieces = text.mid(home.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return text;
+    return QStringLiteral("~/") + pieces.join(QLatin1Char('/'));
 }
 
 QString goFilePath(const Url& url) { return withoutFileScheme(url); }

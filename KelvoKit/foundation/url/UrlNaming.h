@@ -18,9 +18,10 @@ QString fileNameNoExt(const Url& url);
 // that fails (a "%" that starts no valid escape, or bytes that are not UTF-8).
 QString displayName(const Url& url);
 // The absolute string for display: "file://" removed from a file URL,
-// percent escapes kept, and a path below a user's home folder
-// ("/home/<user>/...") shortened to "~/..." without a trailing "/". A home
-// folder itself, or any other place, stays as it is.
+// percent escapes kept, and a path below the user's home folder shortened to
+// "~/..." without a trailing "/". The home folder itself, a folder whose name
+// only begins like it ("/home/ann2" for "/home/ann") and any other place stay
+// as they are.
 QString friendlyFolderPath(const Url& url);
 // The absolute string, with every "file://" removed from a file URL;
 // percent escapes kept.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
+
 #include "foundation/url/BookmarkManager.h"
 #include "foundation/system/DesktopOpener.h"
 #include "foundation/system/DiagnosticPrint.h"
@@ -38,12 +40,9 @@ bool showInFinder(const Url& url)
 
 bool openFolderInFinder(const Url& url)
 {
-    const std::optional<Url> access = BookmarkManager::shared().restoreURL(url).first;
-    if (!access || !startAccessingSecurityScopedResource(*access))
-        return reportFailure(false, QStringLiteral("Opening the folder (no access)"), url);
-    const bool handedOn = Desktop::opener()->showFolder(url.toQUrl());
-    stopAccessingSecurityScopedResource(*access);
-    return reportFailure(handedOn, QStringLiteral("Opening the folder"), url);
+    if (!url.isFileURL() || !QFileInfo(url.path()).isDir())
+        return reportFailure(false, QStringLiteral("Opening the folder (not a folder)"), url);
+    return reportFailure(Desktop::opener()->showFolder(url.toQUrl()), QStringLiteral("Opening the folder"), url);
 }
 
 bool openFolderInFinderAndSelectFiles(const Url& url, const QList<Url>& files)

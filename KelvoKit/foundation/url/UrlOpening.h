@@ -20,8 +20,9 @@ namespace UrlExt
 bool useSystemAppOpen(const Url& url);
 // Shows the item selected in a file manager window.
 bool showInFinder(const Url& url);
-// Opens a file manager window on the folder, after restoring access to it
-// through its bookmark (a folder of the program's own container needs none).
+// Opens a file manager window on the folder. Any folder the user can reach
+// opens, bookmarked or not; false, with the printed line, when the URL names
+// no folder or the desktop refuses.
 bool openFolderInFinder(const Url& url);
 // Shows the folder with files selected. The file manager opens the files'
 // folder itself, so the folder is opened on its own only when files is empty

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UrlText.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QSaveFile>
 #include <QStringEncoder>
@@ -31,17 +28,6 @@ void writeText(const Url& url, const QString& text)
         throw FileError::failed(QStringLiteral("write"), path, file.errorString());
 }
 
-bool testCreate(const Url& url)
-{
-    if (!url.isFileURL())
-        return false;
-    // No O_TRUNC: an existing file keeps its content. O_NONBLOCK: a pipe
-    // without a reader fails instead of blocking.
-    const int fd = ::open(QFile::encodeName(url.path()).constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
+bool testCreate(const Url& url) { return FileKit::testWriteFileToURL(url); }
 
 } // namespace UrlExt
