@@ -139,7 +139,7 @@ void LocalHttpServer::respond(QTcpSocket* socket, const HttpRequest& request)
         socket->disconnectFromHost();
         return;
     }
-    // Streams the body one piece per event-loop turn.
+    // Streams the body one piece per event-loop turn, or per interval.
     auto offset = std::make_shared<qsizetype>(0);
     auto timer = new QTimer(socket);
     connect(timer, &QTimer::timeout, socket, [socket, timer, offset, response] {
@@ -153,5 +153,5 @@ void LocalHttpServer::respond(QTcpSocket* socket, const HttpRequest& request)
             socket->disconnectFromHost();
         }
     });
-    timer->start(0);
+    timer->start(response.chunkIntervalMs);
 }

@@ -29,6 +29,9 @@ struct HttpResponse {
     // Send the body in pieces of this size, one per event-loop turn while the
     // socket has little left to write (0: at once).
     qsizetype chunkSize = 0;
+    // With chunkSize: wait this long between pieces (0: every turn), for a
+    // transfer that takes a while.
+    int chunkIntervalMs = 0;
     // Announce this length instead of the body's own (-1: the body's).
     qint64 contentLength = -1;
     // Send no Content-Length at all: the body ends when the connection closes.
