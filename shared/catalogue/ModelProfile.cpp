@@ -108,7 +108,7 @@ QStringList ModelProfile::variantFolders() const
     case Variants::pen: {
         QStringList folders;
         for (const bool detail : { true, false }) {
-            for (const SketchPenStyle style : { SketchPenStyle::thin, SketchPenStyle::normal, SketchPenStyle::thick })
+            for (const SketchPenStyle style : { SketchPenStyle::thick, SketchPenStyle::normal, SketchPenStyle::thin })
                 folders << penFolder(detail, style);
         }
         return folders;

@@ -89,7 +89,8 @@ struct ModelProfile {
     // The compiled folder name ("<name>.mlmodelc") these options choose;
     // empty for a single-folder model, whose record names its folder.
     QString variantFolder(const TaskOptions& options) const;
-    // Every compiled folder name the variants can choose, in a fixed order;
-    // empty for a single-folder model.
+    // Every compiled folder name the variants can choose, in the order their
+    // model files are compiled (pen1_256, pen1_512, pen1_1024, pen2_...;
+    // Resr, ResrNDN; animeganB, animeganC); empty for a single-folder model.
     QStringList variantFolders() const;
 };

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "catalogue/MAppGroup.h"
+#include "catalogue/ModelProfile.h"
 #include "catalogue/RModel.h"
 #include "foundation/files/DeleteFileIfExists.h"
 #include "foundation/system/AppError.h"
@@ -42,19 +43,10 @@ namespace ModelFiles
 
 QStringList variantNames(const QString& modelKey)
 {
-    if (modelKey == QLatin1String("pen")) {
-        return { QStringLiteral("pen1_256"),
-            QStringLiteral("pen1_512"),
-            QStringLiteral("pen1_1024"),
-            QStringLiteral("pen2_256"),
-            QStringLiteral("pen2_512"),
-            QStringLiteral("pen2_1024") };
-    }
-    if (modelKey == QLatin1String("Resr"))
-        return { QStringLiteral("Resr"), QStringLiteral("ResrNDN") };
-    if (modelKey == QLatin1String("animegan"))
-        return { QStringLiteral("animeganB"), QStringLiteral("animeganC") };
-    return {};
+    QStringList names;
+    for (const QString& folder : ModelProfile::of(modelKey).variantFolders())
+        names << folder.chopped(QStringLiteral(".mlmodelc").size());
+    return names;
 }
 
 QStringList modelFileNames(const QString& modelKey)

@@ -7,10 +7,9 @@
 struct RModel;
 
 // The files a catalogue model occupies in the shared models folder
-// (MAppGroup::modelsDir()). Three models unpack into several model files,
-// each compiled into a folder of its own: "pen" (pen1_256 ... pen2_1024),
-// "Resr" (Resr, ResrNDN) and "animegan" (animeganB, animeganC); every other
-// model unpacks into one model file named after its key.
+// (MAppGroup::modelsDir()). Models with variants (ModelProfile::variants)
+// unpack into one model file per variant, each compiled into a folder of its
+// own; every other model unpacks into one model file named after its key.
 //
 // Any thread; the functions hold no state.
 namespace ModelFiles
