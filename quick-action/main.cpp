@@ -33,6 +33,10 @@ int main(int argc, char* argv[])
     // its results placed beside the selected files.
     const auto host = std::make_shared<QuickActionHost>(QuickActionHost::fileURLs(QApplication::arguments().mid(1)));
     QObject::connect(host.get(), &QuickActionHost::finished, &app, &QApplication::quit);
+    QObject::connect(host.get(),
+        &QuickActionHost::placementFailed,
+        &GlobalViewModel::shared(),
+        &GlobalViewModel::reportPlacementFailure);
     GlobalViewModel::shared().receiveExtensionContext(host);
 
     LightDarkViewModifier::install();

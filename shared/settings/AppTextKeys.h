@@ -25,6 +25,7 @@
     X(textColorizerAiModelNotExis)     \
     X(textConvertImageFail)            \
     X(textFailToWriteResultTo)         \
+    X(textResultSavedInstead)          \
     X(textCantGetCompiledCoremlMo)     \
     X(textCouldNotLoadModel)           \
     X(textCompressOutFileToWebpFo)     \

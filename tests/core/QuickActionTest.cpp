@@ -26,6 +26,7 @@
 #include "pipeline/ImgTaskListModel.h"
 #include "pipeline/ItemProvider.h"
 #include "pipeline/QuickActionHost.h"
+#include "support/ControlledEngine.h"
 #include "support/ImageCompare.h"
 #include "support/SandboxTest.h"
 #include "support/TestModels.h"
@@ -176,6 +177,12 @@ TEST_F(QuickActionTest, ImagesByContentBecomeRows)
 
     EXPECT_EQ(rowSources(), QStringList({ png.path(), oddName.path() }));
     EXPECT_EQ(fileUrlsSpy.count(), 2);
+    // The files left out say so in the log, one line each with the reason.
+    for (const Url& refused : { fakePng, notes }) {
+        const QStringList lines = loggedLines().filter(QStringLiteral("[Warn] Not loaded ") + refused.absoluteString());
+        ASSERT_EQ(lines.size(), 1) << refused.path().toStdString();
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("public.image"))) << lines.first().toStdString();
+    }
     QStringList loaded;
     for (const Url& url : m_vm->fileUrls())
         loaded << url.path();
@@ -491,6 +498,46 @@ TEST_F(QuickActionTest, HostPlacesResultsBesideTheirSources)
 
 // Cancelling ends the request with the user's code: nothing is asked for or
 // placed, and a completion afterwards is ignored.
+// A result that cannot go beside its source (the source's folder vanished
+// while the model ran) is kept in the user's pictures folder, never
+// replacing a file there, and its row says where.
+TEST_F(QuickActionTest, UnplaceableResultIsKeptInThePicturesFolder)
+{
+    const QString folder = m_sandbox.makeDir(QStringLiteral("gone"));
+    const Url source = image(QStringLiteral("gone/photo.png"));
+    const QString pictures = XdgDirs::picturesDir();
+    m_sandbox.makeDir(QDir(m_sandbox.root()).relativeFilePath(pictures));
+    m_sandbox.writeFile(
+        QDir(m_sandbox.root()).relativeFilePath(pictures) + QStringLiteral("/photo-52x68@4x.png"), "an older picture");
+    GlobalViewModel state(SettingsStore::standard(),
+        MDBHelper::shared(),
+        ControlledEngine::loader(
+            std::make_shared<std::atomic<int>>(), [&folder](int) { QDir(folder).removeRecursively(); }));
+    const auto host = std::make_shared<QuickActionHost>(QList<Url> { source });
+    QObject::connect(host.get(), &QuickActionHost::placementFailed, &state, &GlobalViewModel::reportPlacementFailure);
+    QSignalSpy finished(host.get(), &QuickActionHost::finished);
+    state.receiveExtensionContext(host);
+    ASSERT_TRUE(waitUntil([&] { return state.state() == XStateQuickAction::inited; }));
+    const ImgTaskVM row = state.actionImgs().value(0);
+    state.runQuickAction();
+    ASSERT_TRUE(finished.wait(20000));
+
+    ASSERT_EQ(host->placedFiles().size(), 1);
+    const Url kept = host->placedFiles().first();
+    EXPECT_EQ(QFileInfo(kept.path()).absolutePath().toStdString(), QDir::cleanPath(pictures).toStdString());
+    EXPECT_NE(kept.lastPathComponent(), QStringLiteral("photo-52x68@4x.png"));
+    EXPECT_EQ(Image::contentsOf(kept)->sizeReal(), QSizeF(52, 68));
+    EXPECT_EQ(
+        m_sandbox.readFile(QDir(m_sandbox.root()).relativeFilePath(pictures) + QStringLiteral("/photo-52x68@4x.png")),
+        QByteArray("an older picture"));
+    const QString message
+        = AppText::textResultSavedInstead().arg(Url::fileURLWithPath(folder, true).path(), kept.path());
+    ASSERT_TRUE(waitUntil([&] { return state.rowsModel()->row(row.id())->errorMsg() == message; }))
+        << state.rowsModel()->row(row.id())->errorMsg().toStdString();
+    EXPECT_EQ(state.rowsModel()->row(row.id())->state(), ImgProcessState::error);
+    EXPECT_TRUE(cachedFiles().isEmpty());
+}
+
 TEST_F(QuickActionTest, CancelledRequestPlacesNothing)
 {
     const auto host = std::make_shared<QuickActionHost>(QList<Url> { image(QStringLiteral("one/photo.png")) });
