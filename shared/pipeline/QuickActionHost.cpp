@@ -29,16 +29,24 @@ QList<Url> QuickActionHost::fileURLs(const QStringList& arguments)
     for (const QString& argument : arguments) {
         if (argument.isEmpty())
             continue;
+        std::optional<Url> url;
         if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-            const Url url = Url::fromString(argument);
-            if (url.isFileURL() && !url.path().isEmpty())
-                urls.append(url);
+            url = Url::fromString(argument);
+            if (!url->isFileURL() || url->path().isEmpty())
+                continue;
+        } else if (argument.contains(QLatin1String("://"))) {
+            continue; // another program's address, not a file
+        } else {
+            url = Url::fileURLWithPath(QFileInfo(argument).absoluteFilePath());
+        }
+        // Looked at without opening: a named pipe or a device would block
+        // the first read of it.
+        const QFileInfo item(url->path());
+        if (item.exists() && !item.isFile()) {
+            LogMan::shared().warn(QStringLiteral("Not a regular file, left out: ") + url->path());
             continue;
         }
-        // Another program's address, not a file.
-        if (argument.contains(QLatin1String("://")))
-            continue;
-        urls.append(Url::fileURLWithPath(QFileInfo(argument).absoluteFilePath()));
+        urls.append(*url);
     }
     return urls;
 }

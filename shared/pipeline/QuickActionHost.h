@@ -48,8 +48,9 @@ class QuickActionHost final : public QObject, public ExtensionContext
 
 public:
     // The files of a file manager's command line: absolute or relative paths
-    // (relative to the working folder) or file URLs; anything else and
-    // empty arguments are left out.
+    // (relative to the working folder) or file URLs; anything else, empty
+    // arguments and items that are there but are not regular files (folders,
+    // pipes, devices: never opened) are left out, each of the last logged.
     static QList<Url> fileURLs(const QStringList& arguments);
 
     // A request for these files, in their order.

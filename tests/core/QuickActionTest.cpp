@@ -2,12 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <latch>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSignalSpy>
@@ -570,4 +577,34 @@ TEST_F(QuickActionTest, HostReadsTheFileManagersArguments)
     EXPECT_EQ(urls[0].path(), QStringLiteral("/pictures/a b.png"));
     EXPECT_EQ(urls[1].path(), m_sandbox.path(QStringLiteral("cwd/rel/c.jpg")));
     EXPECT_EQ(urls[2].path(), QStringLiteral("/pictures/d e.png"));
+}
+
+// Items that are not regular files are left out of the file manager's list
+// before anything opens them: a named pipe would block the read of its
+// header (and with it the program) until a writer came.
+TEST_F(QuickActionTest, HostLeavesOutItemsThatAreNotRegularFiles)
+{
+    const QString pipe = m_sandbox.path(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    m_sandbox.makeDir(QStringLiteral("folder.png"));
+    const QString picture = m_sandbox.writeFile(QStringLiteral("picture.png"), QByteArray("not decoded here"));
+    const QString missing = m_sandbox.path(QStringLiteral("missing.png"));
+
+    const QList<Url> urls = QuickActionHost::fileURLs(
+        { pipe, m_sandbox.path(QStringLiteral("folder.png")), picture, QStringLiteral("file://") + pipe, missing });
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(urls[0].path(), picture);
+    EXPECT_EQ(urls[1].path(), missing);
+
+    // A provider made for a pipe all the same types it without waiting.
+    auto typed = std::async(std::launch::async,
+        [&pipe] { return ItemProvider::create(Url::fileURLWithPath(pipe))->registeredTypeIdentifiers(); });
+    if (typed.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        typed.wait();
+        FAIL() << "typing a named pipe waited for a writer";
+    }
+    EXPECT_EQ(typed.get(), QStringList { ItemProvider::dataTypeIdentifier });
 }
