@@ -5,6 +5,7 @@
 
 #include "catalogue/ModelProfile.h"
 #include "foundation/files/DeleteFileIfExists.h"
+#include "foundation/files/StagingCleanup.h"
 #include "inference/ModelCompiler.h"
 #include "inference/ModelLog.h"
 #include "download/ZipKit.h"
@@ -18,6 +19,7 @@ QString key() { return ModelKeys::shipped; }
 
 ModelOutcome install(const Bundle& bundle, const QString& modelsDir)
 {
+    StagingCleanup::sweepModelsFolder(modelsDir);
     const QString compiledPath = modelsDir + QLatin1Char('/') + key() + QStringLiteral(".mlmodelc");
     if (QFileInfo(compiledPath).isDir()) {
         ModelLog::info(QStringLiteral("System embed ai model exist. Skip init"));

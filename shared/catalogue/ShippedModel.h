@@ -17,7 +17,9 @@ namespace ShippedModel
 QString key();
 
 // Installs the shipped model from bundle's resources into modelsDir unless
-// "RealESRGAN_x4plus.mlmodelc" is already there, logging each step:
+// "RealESRGAN_x4plus.mlmodelc" is already there. First removes the staging
+// folders that an unpacking or compiling killed at an earlier start left in
+// modelsDir (StagingCleanup::sweepModelsFolder). Logs each step:
 //   compiled folder present    "System embed ai model exist. Skip init" (info)
 //   otherwise                  "System embed AI model not exist. Start init" (info)
 //   no archive                 "Embed RealESRGAN_x4plus not exist.Please reinstall app" (info)

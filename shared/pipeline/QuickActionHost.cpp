@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "foundation/files/FilePlacement.h"
+#include "foundation/files/StagingCleanup.h"
 #include "foundation/files/XdgDirs.h"
 #include "settings/AppText.h"
 #include "reporting/LogMan.h"
@@ -191,6 +192,7 @@ void QuickActionHost::place(const Url& file, const Url& source)
 
 std::optional<Url> QuickActionHost::moveInto(const Url& file, const Url& folder, QString& reason)
 {
+    StagingCleanup::sweepOutputFolder(folder.path());
     const Url wanted = folder.appendingPathComponent(file.lastPathComponent(), false);
     Url destination = wanted;
     for (int attempt = 0; attempt < placementAttempts; ++attempt) {

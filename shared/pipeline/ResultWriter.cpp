@@ -12,6 +12,7 @@
 
 #include "settings/AppText.h"
 #include "foundation/files/FilePlacement.h"
+#include "foundation/files/StagingCleanup.h"
 #include "reporting/LogMan.h"
 #include "foundation/image/AVIFCoder.h"
 #include "foundation/image/Image.h"
@@ -165,7 +166,9 @@ Url ResultWriter::write(const Image& image, const Url& outputURL, const Url& pro
     const std::optional<QByteArray> data = encodedResult(image, url, processedURL);
     if (!data || data->isEmpty())
         throw writeFailure(url);
-    std::optional<StagedFile> staged = StagedFile::create(url.deletingLastPathComponent().path(), *data);
+    const QString folder = url.deletingLastPathComponent().path();
+    StagingCleanup::sweepOutputFolder(folder);
+    std::optional<StagedFile> staged = StagedFile::create(folder, *data);
     if (!staged)
         throw writeFailure(url);
 

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -114,6 +118,35 @@ TEST_F(ShippedModelTest, InstallsAtEveryStartWithoutTheCompiledModel)
     EXPECT_EQ(linesSince(start), (QStringList { kStart, kCompiled, kFinished }));
     EXPECT_EQ(modelsContent(), installed);
     EXPECT_EQ(m_sandbox.readFile(QStringLiteral("container/models/Resr.mlmodelc/marker")), "m");
+}
+
+// A start killed while unpacking or compiling left its staging folder in the
+// models folder: the next start removes it once it is old enough to be
+// abandoned, and leaves a fresh one (another program may be at work) alone.
+TEST_F(ShippedModelTest, StartRemovesAbandonedStagingFolders)
+{
+    putOtherModel();
+    m_sandbox.writeFile(QStringLiteral("container/models/RealESRGAN_x4plus.mlmodelc/model.onnx"), "compiled");
+    m_sandbox.writeFile(
+        QStringLiteral("container/models/.unzip-Qw3rTy/RealESRGAN_x4plus.mlmodel"), QByteArray(100000, 'u'));
+    m_sandbox.writeFile(QStringLiteral("container/models/.RealESRGAN_x4plus.mlmodelc-aB3dE5/model.onnx"), "half");
+    m_sandbox.writeFile(QStringLiteral("container/models/.unzip-N0w0n3/part"), "being unpacked");
+    for (const char* item : { ".unzip-Qw3rTy/RealESRGAN_x4plus.mlmodel",
+             ".unzip-Qw3rTy",
+             ".RealESRGAN_x4plus.mlmodelc-aB3dE5/model.onnx",
+             ".RealESRGAN_x4plus.mlmodelc-aB3dE5" }) {
+        const timespec times[2] = { { time(nullptr) - 7200, 0 }, { time(nullptr) - 7200, 0 } };
+        ASSERT_EQ(
+            ::utimensat(
+                AT_FDCWD, QFile::encodeName(models() + QLatin1Char('/') + QLatin1String(item)).constData(), times, 0),
+            0);
+    }
+
+    EXPECT_TRUE(ShippedModel::install(bundleWith(nullptr), models()).succeeded);
+    EXPECT_EQ(modelsContent(),
+        (QStringList { QStringLiteral(".unzip-N0w0n3"),
+            QStringLiteral("RealESRGAN_x4plus.mlmodelc"),
+            QStringLiteral("Resr.mlmodelc") }));
 }
 
 // Every way the install can fail ends in a failure outcome with a clear line,
