@@ -14,83 +14,12 @@
 #include "inference/DnnlPlan.h"
 #include "inference/DnnlProgram.h"
 #include "inference/OnnxGraph.h"
+#include "support/HostileFiles.h"
+
+using namespace HostileFiles;
 
 namespace
 {
-
-// The protobuf wire format, enough to write ONNX models.
-std::string varint(std::uint64_t value)
-{
-    std::string out;
-    do {
-        out += static_cast<char>((value & 0x7FU) | (value > 0x7FU ? 0x80U : 0U));
-        value >>= 7;
-    } while (value != 0);
-    return out;
-}
-
-std::string number(int field, std::uint64_t value) { return varint(std::uint64_t(field) << 3) + varint(value); }
-
-std::string bytes(int field, const std::string& data)
-{
-    return varint((std::uint64_t(field) << 3) | 2U) + varint(data.size()) + data;
-}
-
-std::string ints(const std::string& name, const std::vector<std::int64_t>& values)
-{
-    std::string attribute = bytes(1, name) + number(20, 7);
-    for (const std::int64_t value : values)
-        attribute += number(8, std::uint64_t(value));
-    return bytes(5, attribute);
-}
-
-std::string intAttribute(const std::string& name, std::int64_t value)
-{
-    return bytes(5, bytes(1, name) + number(20, 2) + number(3, std::uint64_t(value)));
-}
-
-std::string stringAttribute(const std::string& name, const std::string& value)
-{
-    return bytes(5, bytes(1, name) + number(20, 3) + bytes(4, value));
-}
-
-// A float tensor initialiser; values only when given.
-std::string floats(const std::string& name, const std::vector<std::int64_t>& dims, const std::vector<float>& values)
-{
-    std::string tensor;
-    for (const std::int64_t dim : dims)
-        tensor += number(1, std::uint64_t(dim));
-    tensor += number(2, 1) + bytes(8, name);
-    if (!values.empty())
-        tensor += bytes(9, std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float)));
-    return bytes(5, tensor);
-}
-
-// A float image value [1, channels, free, free].
-std::string image(int field, const std::string& name, int channels)
-{
-    const std::string dims = bytes(1, number(1, 1)) + bytes(1, number(1, std::uint64_t(channels)))
-        + bytes(1, bytes(2, "h")) + bytes(1, bytes(2, "w"));
-    return bytes(field, bytes(1, name) + bytes(2, bytes(1, number(1, 1) + bytes(2, dims))));
-}
-
-std::string node(const std::string& op,
-    const std::vector<std::string>& inputs,
-    const std::string& attributes,
-    const std::string& output = "output")
-{
-    std::string out;
-    for (const std::string& input : inputs)
-        out += bytes(1, input);
-    return bytes(1, out + bytes(2, output) + bytes(4, op) + attributes);
-}
-
-// A model of one node from "input" (3 channels) to "output".
-std::string model(const std::string& nodes, const std::string& initializers)
-{
-    const std::string graph = nodes + initializers + image(11, "input", 3) + image(12, "output", 3);
-    return number(1, 7) + bytes(7, graph) + bytes(8, number(2, 13));
-}
 
 std::vector<float> weights(std::size_t count) { return std::vector<float>(count, 0.125F); }
 

@@ -16,65 +16,13 @@
 #include "foundation/image/Image.h"
 #include "foundation/image/ImageError.h"
 #include "foundation/image/ImageIO.h"
+#include "support/HostileFiles.h"
 #include "support/SandboxTest.h"
+
+using namespace HostileFiles;
 
 namespace
 {
-
-QByteArray le16(quint32 v) { return QByteArray(1, char(v & 0xFF)) + char((v >> 8) & 0xFF); }
-QByteArray le32(quint32 v) { return le16(v & 0xFFFF) + le16(v >> 16); }
-QByteArray be32(quint32 v)
-{
-    return QByteArray(1, char(v >> 24)) + char(v >> 16 & 0xFF) + char(v >> 8 & 0xFF) + char(v & 0xFF);
-}
-
-struct TiffEntry {
-    quint32 tag;
-    quint32 type; // 3 SHORT, 4 LONG
-    quint32 value;
-};
-
-// A little-endian TIFF whose one directory holds the entries as given, in
-// that order, followed by a few bytes of (uncompressed) strip data.
-QByteArray tiff(const std::vector<TiffEntry>& entries)
-{
-    const quint32 dataOffset = 8 + 2 + quint32(entries.size()) * 12 + 4;
-    QByteArray out = QByteArray("II*\0", 4) + le32(8) + le16(quint32(entries.size()));
-    for (const TiffEntry& e : entries) {
-        const quint32 value = e.tag == 273 ? dataOffset : e.value;
-        out += le16(e.tag) + le16(e.type) + le32(1) + (e.type == 3 ? le16(value) + le16(0) : le32(value));
-    }
-    return out + le32(0) + QByteArray(64, '\x40');
-}
-
-// A TIFF of width x height with samples samples of bits bits each (count
-// 1: one value for all samples), with any extra entries placed first.
-QByteArray tiffImage(
-    quint32 width, quint32 height, const std::vector<TiffEntry>& first, quint32 bits = 8, quint32 samples = 1)
-{
-    std::vector<TiffEntry> entries = first;
-    const std::vector<TiffEntry> rest = {
-        { 256, 4, width },
-        { 257, 4, height },
-        { 258, 3, bits },
-        { 259, 3, 1 },
-        { 262, 3, samples == 1 ? 1U : 2U },
-        { 273, 4, 0 },
-        { 277, 3, samples },
-        { 278, 4, height },
-        { 279, 4, 64 },
-    };
-    entries.insert(entries.end(), rest.begin(), rest.end());
-    return tiff(entries);
-}
-
-// A PNG header of the given size, bit depth and colour type, with a broken
-// data chunk: only the header can be read.
-QByteArray pngHeader(quint32 width, quint32 height, int depth, int colourType)
-{
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(width) + be32(height) + char(depth)
-        + char(colourType) + QByteArray(3, '\0') + be32(0) + be32(16) + "IDAT" + QByteArray(20, '\0');
-}
 
 QString readFailure(const Url& url)
 {
