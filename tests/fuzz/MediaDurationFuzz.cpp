@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     QBuffer device;
-    device.setData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    device.setData(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     device.open(QIODevice::ReadOnly);
     const std::optional<double> seconds = MediaDuration::seconds(device);
     if (seconds && !(std::isfinite(*seconds) && *seconds >= 0.0))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Archive unpacking: an archive is unpacked inside its destination, within
-// the bounds, or refused with AppError and nothing left behind.
+// the bounds (bytes and items), or refused with AppError and nothing left
+// behind.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,16 +17,22 @@
 namespace
 {
 
-std::uintmax_t bytesBelow(const std::filesystem::path& folder)
+struct Unpacked {
+    std::uintmax_t bytes = 0;
+    std::int64_t items = 0;
+};
+
+Unpacked below(const std::filesystem::path& folder)
 {
-    std::uintmax_t total = 0;
+    Unpacked found;
     std::error_code error;
     for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
+        ++found.items;
         if (it->is_regular_file(error) && !it->is_symlink(error))
-            total += it->file_size(error);
+            found.bytes += it->file_size(error);
     }
-    return total;
+    return found;
 }
 
 } // namespace
@@ -55,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (name != "archive.zip" && name != "unpacked")
             std::abort();
     }
-    const std::uintmax_t written = bytesBelow(root / "unpacked");
-    if (written > ZipKit::maxUnpackedBytes || (!unpacked && written != 0))
+    const Unpacked written = below(root / "unpacked");
+    if (written.bytes > ZipKit::maxUnpackedBytes || written.items > ZipKit::maxEntryCount
+        || (!unpacked && written.items != 0))
         std::abort();
     QDir(destination).removeRecursively();
     return 0;

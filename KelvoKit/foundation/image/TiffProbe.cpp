@@ -37,10 +37,11 @@ toff_t seekMemory(thandle_t handle, toff_t offset, int whence)
     auto* memory = static_cast<Memory*>(handle);
     const auto total = toff_t(memory->data->size());
     toff_t origin = 0;
-    if (whence == SEEK_CUR)
+    if (whence == SEEK_CUR) {
         origin = memory->position;
-    else if (whence == SEEK_END)
+    } else if (whence == SEEK_END) {
         origin = total;
+    }
     // Offsets are unsigned; a step back wraps around and is kept as libtiff
     // computed it, but never past the end of the data.
     const toff_t target = origin + offset;
