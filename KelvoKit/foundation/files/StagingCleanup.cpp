@@ -84,10 +84,11 @@ template <std::size_t N> int sweep(const QString& folder, const StagingName (&na
             if (changed > before)
                 continue;
             std::error_code error;
-            if (directory)
+            if (directory) {
                 fs::remove_all(path.toStdString(), error);
-            else
+            } else {
                 fs::remove(path.toStdString(), error);
+            }
             if (!error)
                 ++removed;
         }
