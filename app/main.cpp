@@ -8,6 +8,7 @@
 #include "interface/FileDialogPanelPresenter.h"
 #include "foundation/identity/KelvoApp.h"
 #include "interface/MessageBoxAlertPresenter.h"
+#include "interface/TavelinAppsWin.h"
 #include "views/LightDarkViewModifier.h"
 
 int main(int argc, char* argv[])
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     MDBHelper::shared().startupTask();
 
     LightDarkViewModifier::install();
+    TavelinAppsWin::installOpener();
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Lumvane"));
     window.resize(600, 500);

@@ -10,6 +10,7 @@
 #include "foundation/identity/KelvoApp.h"
 #include "interface/FileDialogPanelPresenter.h"
 #include "interface/MessageBoxAlertPresenter.h"
+#include "interface/TavelinAppsWin.h"
 #include "views/LightDarkViewModifier.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/QuickActionHost.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     GlobalViewModel::shared().receiveExtensionContext(host);
 
     LightDarkViewModifier::install();
+    TavelinAppsWin::installOpener();
     QWidget window;
     window.setWindowTitle(QStringLiteral("Lumvane"));
     window.setFixedSize(600, 386);

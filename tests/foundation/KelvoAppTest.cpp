@@ -11,6 +11,7 @@
 #include "foundation/identity/KelvoApp.h"
 #include "foundation/identity/KelvoKeys.h"
 #include "foundation/identity/MachineId.h"
+#include "foundation/identity/MoreOfMyAppsWindow.h"
 #include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"
 
@@ -151,6 +152,17 @@ TEST(MyAppsId, RawValues)
     EXPECT_FALSE(MyApps::fromRawValue(12345).has_value());
     EXPECT_EQ(MyApps::description(MyAppsId::pixeno), QStringLiteral("Lumvane+"));
     EXPECT_EQ(MyApps::description(MyAppsId::unset), QStringLiteral("Unset"));
+    // The maker's other applications: each its own raw value, none a store
+    // identifier yet.
+    EXPECT_EQ(MyApps::allCases.size(), 7U);
+    EXPECT_EQ(MyApps::allCases.front(), MyAppsId::pixeno);
+    EXPECT_EQ(MyApps::allCases.back(), MyAppsId::unset);
+    for (const MyAppsId id : MyApps::allCases) {
+        SCOPED_TRACE(MyApps::description(id).toStdString());
+        EXPECT_EQ(MyApps::fromRawValue(MyApps::rawValue(id)), id);
+        const bool isOther = id != MyAppsId::pixeno && id != MyAppsId::unset;
+        EXPECT_EQ(MyApps::hasStoreIdentifier(id), !isOther);
+    }
 }
 
 // Bringing the program to the front hands the first window the focus, also
@@ -170,4 +182,23 @@ TEST_F(KelvoAppTest, BringingToFrontActivatesTheFirstWindow)
     KelvoApp::bringWindowToFront();
     EXPECT_TRUE(waitUntil([&first] { return first.isActive(); }, 1000));
     EXPECT_FALSE(second.isActive());
+}
+
+// The promotion window comes from the factory the interface kit installs,
+// anew on every call; without one nothing opens and a line says so.
+TEST_F(KelvoAppTest, MoreOfMyAppsWindowComesFromTheInstalledFactory)
+{
+    MoreOfMyAppsWindow::install(nullptr);
+    KelvoApp::openMoreOfMyAppsWin({ MyAppsId::framelet });
+    EXPECT_EQ(
+        diagnosticLines(), QStringList { QStringLiteral("No window for the maker's applications in this program") });
+
+    std::vector<QList<MyAppsId>> opened;
+    MoreOfMyAppsWindow::install([&opened](const QList<MyAppsId>& apps) { opened.push_back(apps); });
+    KelvoApp::openMoreOfMyAppsWin({ MyAppsId::framelet, MyAppsId::sheafy });
+    KelvoApp::openMoreOfMyAppsWin({});
+    ASSERT_EQ(opened.size(), 2U);
+    EXPECT_EQ(opened[0], (QList<MyAppsId> { MyAppsId::framelet, MyAppsId::sheafy }));
+    EXPECT_TRUE(opened[1].isEmpty());
+    MoreOfMyAppsWindow::install(nullptr);
 }

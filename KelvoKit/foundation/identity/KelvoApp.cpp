@@ -18,6 +18,7 @@
 #include "foundation/identity/KelvoKeys.h"
 #include "foundation/text/LibraryBundle.h"
 #include "foundation/identity/MachineId.h"
+#include "foundation/identity/MoreOfMyAppsWindow.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/system/SystemAppearance.h"
 #include "foundation/files/XdgDirs.h"
@@ -187,6 +188,8 @@ void KelvoApp::bringWindowToFront()
     windows.first()->raise();
     windows.first()->requestActivate();
 }
+
+void KelvoApp::openMoreOfMyAppsWin(const QList<MyAppsId>& apps) { MoreOfMyAppsWindow::open(apps); }
 
 void KelvoApp::bringWindowToFrontWithUnHide()
 {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include <QList>
 #include <QString>
 
 #include "foundation/identity/MyAppsId.h"
@@ -73,6 +74,10 @@ public:
     static void bringWindowToFront();
     static void bringWindowToFrontWithUnHide();
     static void bringWindowToFrontWithUnHideFirst();
+    // Opens a new promotion window for the applications, in that order, on
+    // every call, through the factory the interface kit installs
+    // (MoreOfMyAppsWindow); an open one is neither reused nor raised.
+    static void openMoreOfMyAppsWin(const QList<MyAppsId>& apps);
 
     // Folders.
     static Url getAppDocumentPath();
@@ -122,8 +127,10 @@ public:
     // (ServiceAddressKeys); an empty one opens nothing. Main thread.
 
     // The application's store product page: the store page base, "/app/id"
-    // and the raw value. None, without a line, while the base is empty; none
-    // and "Invalid URL" when no address forms.
+    // and the raw value. None, without a line, while the base is empty or the
+    // application's store identifier is not known
+    // (MyApps::hasStoreIdentifier); none and "Invalid URL" when no address
+    // forms.
     static std::optional<Url> getAppStoreURL(MyAppsId appstoreId);
     // The registered application's page on the web shop; the general fallback
     // page before any registration.
