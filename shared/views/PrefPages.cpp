@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "views/PrefPages.h"
+
+#include <utility>
+
+#include <QHash>
+#include <QWidget>
+
+#include "views/PrefPageContext.h"
+#include "views/PrefTabs.h"
+
+namespace
+{
+
+QHash<QString, PrefPages::Factory>& factories()
+{
+    static QHash<QString, PrefPages::Factory> table;
+    return table;
+}
+
+// The page each tab shows unless a factory is set for it.
+QWidget* builtInPage(PrefPageContext& context)
+{
+    const QString& tab = context.tabId();
+    // General: given context.prefViewModel() and context.globalViewModel().
+    if (tab == PrefTabs::prefGenerate)
+        return PrefPages::placeholderPage(tab);
+    // Models: given context.prefViewModel() and context.modelManager().
+    if (tab == PrefTabs::prefModels)
+        return PrefPages::placeholderPage(tab);
+    if (tab == PrefTabs::prefFinder)
+        return PrefPages::placeholderPage(tab);
+    if (tab == PrefTabs::prefMyApps)
+        return PrefPages::placeholderPage(tab);
+    if (tab == PrefTabs::prefAbout)
+        return PrefPages::placeholderPage(tab);
+    return nullptr;
+}
+
+} // namespace
+
+namespace PrefPages
+{
+
+QWidget* makePage(PrefPageContext& context)
+{
+    if (!PrefTabs::isPage(context.tabId()))
+        return nullptr;
+    const Factory factory = factories().value(context.tabId());
+    return factory ? factory(context) : builtInPage(context);
+}
+
+Factory setFactory(const QString& tabId, Factory factory)
+{
+    if (!PrefTabs::isPage(tabId))
+        return {};
+    Factory previous = factories().take(tabId);
+    if (factory)
+        factories()[tabId] = std::move(factory);
+    return previous;
+}
+
+QWidget* placeholderPage(const QString& tabId)
+{
+    auto* page = new QWidget;
+    page->setObjectName(tabId + QStringLiteral("Placeholder"));
+    return page;
+}
+
+} // namespace PrefPages
