@@ -29,7 +29,9 @@ QString key();
 //   done                       "Init system model finished" (info), then a
 //                              "__MACOSX" folder in modelsDir is removed
 // Returns success when the compiled folder is in place at the end, else the
-// failure's message for the model's record. Runs on the calling thread.
+// failure's message for the model's record. The whole install holds the
+// models folder's ModelInstallLock, so when both programs start at once the
+// second waits for the first and then skips. Runs on the calling thread.
 ModelOutcome install(const Bundle& bundle, const QString& modelsDir);
 
 } // namespace ShippedModel
