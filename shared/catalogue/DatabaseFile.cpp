@@ -81,6 +81,17 @@ private:
     int m_fd;
 };
 
+// A handle on the database file; a file it creates is readable and writable
+// by the user only, and SQLite gives the "-wal" and "-shm" files beside it
+// the same mode.
+SqliteConnection openUserOnly(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    return SqliteConnection(path);
+}
+
 // While set, closing the handle leaves the "-wal" and "-shm" files alone: on
 // a file that may be moved aside they must never be deleted by name.
 void keepCompanions(SqliteConnection& db, bool keep)
@@ -144,7 +155,7 @@ Inspection inspect(SqliteConnection& db)
 void createSchema(const QString& path, const QString& folder)
 {
     const FolderLock lock(folder, LOCK_EX);
-    SqliteConnection db(path);
+    SqliteConnection db = openUserOnly(path);
     keepCompanions(db, true);
     // Another handle may have created it while this one waited for the lock.
     if (inspect(db).kind != Kind::empty)
@@ -182,7 +193,7 @@ void setAside(const QString& path, const QString& folder)
         return;
     Inspection found;
     {
-        SqliteConnection db(path);
+        SqliteConnection db = openUserOnly(path);
         keepCompanions(db, true);
         found = inspect(db);
     }
@@ -232,7 +243,7 @@ SqliteConnection DatabaseFile::open(const DatabaseConfiguration& configuration)
         Kind kind = Kind::foreign;
         {
             const FolderLock lock(folder, LOCK_SH);
-            SqliteConnection db(path);
+            SqliteConnection db = openUserOnly(path);
             keepCompanions(db, true);
             kind = inspect(db).kind;
             if (kind == Kind::ours) {

@@ -38,7 +38,7 @@ void alertSelectModel() { MacOSKit::alert(QString(), AppText::textPleaseSelectAn
 // The folder under which every result request gets a folder of its own.
 QString resultsParent()
 {
-    return XdgDirs::cacheHome() + QStringLiteral("/Lumvane/") + KelvoApp::bundleID() + QStringLiteral("/Results");
+    return XdgDirs::cacheHome() + QStringLiteral("/lumvane/") + KelvoApp::executableName() + QStringLiteral("/Results");
 }
 
 } // namespace

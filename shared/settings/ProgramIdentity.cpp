@@ -21,6 +21,8 @@ QVariantMap infoDictionary(Program program)
 {
     return {
         { QStringLiteral("CFBundleIdentifier"), bundleIdentifier(program) },
+        { QStringLiteral("CFBundleExecutable"),
+            program == Program::app ? QStringLiteral("lumvane") : QStringLiteral("lumvane-quick-action") },
         { QStringLiteral("CFBundleShortVersionString"), QStringLiteral(LUMVANE_VERSION) },
         { QStringLiteral("CFBundleVersion"), QStringLiteral(LUMVANE_BUILD_NUMBER) },
         { QStringLiteral("CFBundleDisplayName"),

@@ -97,7 +97,7 @@ protected:
     {
         const QFileInfo info(m_sandbox.path(name));
         QDir().mkpath(info.absolutePath());
-        const Url url = Url::fileURLWithPath(info.absoluteFilePath(), false);
+        Url url = Url::fileURLWithPath(info.absoluteFilePath(), false);
         EXPECT_TRUE(Image(TestImages::gradient(width, height, 3)).writeImage(url, 1.0));
         return url;
     }
@@ -414,7 +414,7 @@ TEST_F(QuickActionTest, FailuresMarkTheRowAndGiveNoFile)
                 const Url&) { qputenv("XDG_CACHE_HOME", QFile::encodeName(blocker + QStringLiteral("/cache"))); },
             []() -> QString {
                 return AppText::textFailToWriteResultTo() + QLatin1Char(' ')
-                    + Url::fileURLWithPath(XdgDirs::cacheHome() + QStringLiteral("/Lumvane/"), true).absoluteString();
+                    + Url::fileURLWithPath(XdgDirs::cacheHome() + QStringLiteral("/lumvane/"), true).absoluteString();
             },
             true },
         { "no image",
@@ -484,8 +484,7 @@ TEST_F(QuickActionTest, HostPlacesResultsBesideTheirSources)
     EXPECT_EQ(Image::contentsOf(Url::fileURLWithPath(paths.first(), false))->sizeReal(), QSizeF(52, 68));
     // The result folders are gone with their files.
     EXPECT_TRUE(cachedFiles().isEmpty());
-    const QString results
-        = XdgDirs::cacheHome() + QStringLiteral("/Lumvane/") + KelvoApp::bundleID() + QStringLiteral("/Results");
+    const QString results = XdgDirs::cacheHome() + QStringLiteral("/lumvane/lumvane/Results");
     EXPECT_TRUE(QDir(results).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     const QByteArray firstResult = m_sandbox.readFile(QStringLiteral("one/photo-52x68@4x.png"));
 

@@ -92,12 +92,15 @@ TEST_F(KelvoAppTest, EnvironmentFlags)
 
 TEST_F(KelvoAppTest, ContainerFolders)
 {
-    const QString data = m_sandbox.path(QStringLiteral("data/Lumvane/Containers/com.tavelin.pixeno/Data"));
+    const QString data = m_sandbox.path(QStringLiteral("data/lumvane/lumvane"));
+    EXPECT_EQ(KelvoApp::executableName(), QStringLiteral("lumvane"));
+    EXPECT_EQ(KelvoApp::getAppContainerURL(), Url::fileURLWithPath(data, true));
     EXPECT_EQ(KelvoApp::getAppDocumentPath().path(), data + QStringLiteral("/Documents"));
     EXPECT_TRUE(KelvoApp::getAppDocumentPath().hasDirectoryPath());
 
-    EXPECT_EQ(KelvoApp::getAppSanboxLogsPath().path(), data + QStringLiteral("/logs"));
-    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/logs")));
+    const QString logs = m_sandbox.path(QStringLiteral("state/lumvane/lumvane"));
+    EXPECT_EQ(KelvoApp::getAppSanboxLogsPath().path(), logs);
+    EXPECT_FALSE(QFileInfo::exists(logs));
 
     EXPECT_EQ(KelvoApp::getAppSanboxExportFilesPath().path(), data + QStringLiteral("/export"));
     EXPECT_TRUE(QFileInfo(data + QStringLiteral("/export")).isDir());
@@ -107,7 +110,7 @@ TEST_F(KelvoAppTest, ContainerFolders)
 
     const Url sub = KelvoApp::getAppDocumentSubFolderPath(QStringLiteral("a/b"));
     EXPECT_TRUE(QFileInfo(sub.path()).isDir());
-    m_sandbox.writeFile(QStringLiteral("data/Lumvane/Containers/com.tavelin.pixeno/Data/Documents/file"), "x");
+    m_sandbox.writeFile(QStringLiteral("data/lumvane/lumvane/Documents/file"), "x");
     EXPECT_THROW(KelvoApp::getAppDocumentSubFolderPath(QStringLiteral("file")), std::filesystem::filesystem_error);
 }
 
@@ -118,12 +121,10 @@ TEST_F(KelvoAppTest, CopiesABundleFileOnce)
     ASSERT_TRUE(QFileInfo::exists(copied.path()));
     EXPECT_TRUE(printedLines().isEmpty());
 
-    m_sandbox.writeFile(
-        QStringLiteral("data/Lumvane/Containers/com.tavelin.pixeno/Data/assetFiles/lumvane-test-asset.txt"), "mine");
+    m_sandbox.writeFile(QStringLiteral("data/lumvane/lumvane/assetFiles/lumvane-test-asset.txt"), "mine");
     KelvoApp::copyBundleFileToSandboxAssetFilesFolder(QStringLiteral("lumvane-test-asset"), QStringLiteral("txt"));
     EXPECT_EQ(printedLines(), QStringList { QStringLiteral("Asset files already exist") });
-    EXPECT_EQ(m_sandbox.readFile(
-                  QStringLiteral("data/Lumvane/Containers/com.tavelin.pixeno/Data/assetFiles/lumvane-test-asset.txt")),
+    EXPECT_EQ(m_sandbox.readFile(QStringLiteral("data/lumvane/lumvane/assetFiles/lumvane-test-asset.txt")),
         QByteArray("mine"));
 
     KelvoApp::copyBundleFileToSandboxAssetFilesFolder(QStringLiteral("missing"), QStringLiteral("png"));
