@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped super-resolution model through the model runner
 // (AIKit::process: reading the file, loading the model, tiles of 256 px with
-// a 12 px halo, stitching) at 4x. Reports seconds per output megapixel
-// ("s_per_out_MP"), the process's peak resident memory during the benchmark
-// ("peak_MB", model weights, source and result included), and the share of
-// one run spent loading the model ("load_share"), which the runner does for
-// every image.
+// a 12 px halo, stitching) at 4x, one image per task (a session of its own).
+// Reports seconds per output megapixel ("s_per_out_MP"), the process's peak
+// resident memory during the benchmark ("peak_MB", model weights, source and
+// result included), and the share of one run spent loading the model
+// ("load_share"), which a task pays once for all its images.
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -29,6 +29,8 @@
 #include "foundation/image/Image.h"
 #include "pipeline/AIKit.h"
 #include "pipeline/ImgTaskVM.h"
+#include "pipeline/ModelSession.h"
+#include "settings/TaskOptions.h"
 
 namespace
 {
@@ -39,7 +41,7 @@ QString g_folder;
 Url photoFile(int side)
 {
     const cv::Mat pixels = BenchSupport::photoPixels(side, side, static_cast<unsigned>(side));
-    const Url url = Url::fileURLWithPath(g_folder + QStringLiteral("/photo-%1.png").arg(side));
+    Url url = Url::fileURLWithPath(g_folder + QStringLiteral("/photo-%1.png").arg(side));
     Image(pixels).writeImage(url, 1.0);
     return url;
 }
@@ -56,15 +58,18 @@ void process4x(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0));
     const RModel model(QStringLiteral("RealESRGAN_x4plus"), QStringLiteral("RealESRGAN_x4plus.mlmodel"), QString());
-    const std::shared_ptr<ImgTaskVM> row = ImgTaskVM::create(photoFile(side));
-    const double loadSeconds = secondsOf([&] { benchmark::DoNotOptimize(AIKit::loadModel(model)); });
+    const ImgTaskVM row = ImgTaskVM::create(photoFile(side));
+    const TaskOptions options;
+    const double loadSeconds
+        = secondsOf([&] { benchmark::DoNotOptimize(AIKit::loadModel(model, options, ModelSession::defaultLoader())); });
 
     BenchSupport::resetPeakMemory();
     double seconds = 0.0;
     for (auto _ : state) {
         seconds += secondsOf([&] {
-            const std::optional<Image> result = AIKit::process(model, *row, EnlargeOption::enlarge4X);
-            if (!result || result->sizeReal() != QSizeF(4 * side, 4 * side))
+            ModelSession session(model, options);
+            const AIKit::Processed result = AIKit::process(session, row);
+            if (!result.image || result.image->sizeReal() != QSizeF(4 * side, 4 * side))
                 state.SkipWithError("no 4x result");
         });
     }
