@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "views/PrefPageContext.h"
+#include "views/PrefModelConfTableView.h"
 #include "views/PrefTabs.h"
 
 namespace
@@ -27,7 +28,7 @@ QWidget* builtInPage(PrefPageContext& context)
         return PrefPages::placeholderPage(tab);
     // Models: given context.prefViewModel() and context.modelManager().
     if (tab == PrefTabs::prefModels)
-        return PrefPages::placeholderPage(tab);
+        return new PrefModelConfTableView(context.modelManager(), context.prefViewModel());
     if (tab == PrefTabs::prefFinder)
         return PrefPages::placeholderPage(tab);
     if (tab == PrefTabs::prefMyApps)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -310,10 +311,12 @@ TEST_F(PrefWindowTest, PlaceholderPagesStandInForPagesToCome)
     for (const QString& tab : PrefTabs::identifiers())
         PrefPages::setFactory(tab, {});
     PrefWin window;
+    // The pages built so far, by the page's name.
+    const QHash<QString, QString> built { { PrefTabs::prefModels, QStringLiteral("prefModelsPage") } };
     for (const QString& tab : PrefTabs::identifiers()) {
         window.prefViewModel()->setSelectedTab(tab);
         ASSERT_NE(window.prefView()->page(), nullptr);
-        EXPECT_EQ(window.prefView()->page()->objectName(), tab + QStringLiteral("Placeholder"));
+        EXPECT_EQ(window.prefView()->page()->objectName(), built.value(tab, tab + QStringLiteral("Placeholder")));
     }
     EXPECT_FALSE(PrefPages::setFactory(QStringLiteral("prefNowhere"), [](PrefPageContext&) { return new QWidget; }));
 }
