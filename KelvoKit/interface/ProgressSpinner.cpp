@@ -10,8 +10,6 @@
 namespace
 {
 
-// One turn a second.
-constexpr int stepIntervalMs = 1000 / ProgressSpinner::spokeCount;
 // The faintest spoke, behind the head.
 constexpr double tailOpacity = 0.2;
 
@@ -84,28 +82,35 @@ void ProgressSpinner::hideEvent(QHideEvent* event)
 
 void ProgressSpinner::paintEvent(QPaintEvent*)
 {
-    const double side = std::min(width(), height());
+    const QColor base = m_color ? m_color->toQColor() : palette().color(QPalette::WindowText);
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), m_step, base);
+}
+
+void ProgressSpinner::paint(QPainter& painter, const QRectF& rect, int step, const QColor& color)
+{
+    const double side = std::min(rect.width(), rect.height());
     if (side <= 0)
         return;
-    const QColor base = m_color ? m_color->toQColor() : palette().color(QPalette::WindowText);
     const double outer = side / 2.0;
     const double inner = outer * 0.45;
     QPen pen;
     pen.setWidthF(std::max(1.0, side * 0.09));
     pen.setCapStyle(Qt::RoundCap);
-    QPainter painter(this);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(QRectF(rect()).center());
+    painter.translate(rect.center());
     const double capRoom = pen.widthF() / 2.0;
     for (int i = 0; i < spokeCount; ++i) {
         // The head is the current step; each spoke behind it is fainter.
-        const int behind = (m_step - i + spokeCount) % spokeCount;
-        QColor color = base;
-        color.setAlphaF(float(base.alphaF() * (1.0 - (1.0 - tailOpacity) * behind / (spokeCount - 1))));
-        pen.setColor(color);
+        const int behind = (step - i + spokeCount) % spokeCount;
+        QColor spoke = color;
+        spoke.setAlphaF(float(color.alphaF() * (1.0 - (1.0 - tailOpacity) * behind / (spokeCount - 1))));
+        pen.setColor(spoke);
         painter.setPen(pen);
         const double angle = 2.0 * std::numbers::pi * i / spokeCount - std::numbers::pi / 2.0;
         const QPointF direction(std::cos(angle), std::sin(angle));
         painter.drawLine(direction * inner, direction * (outer - capRoom));
     }
+    painter.restore();
 }

@@ -8,6 +8,8 @@
 
 #include "interface/Color.h"
 
+class QPainter;
+
 // An indeterminate progress indicator: a ring of spokes whose bright head
 // turns once a second. Qt has no spinner of its own; this one draws the same
 // on every desktop and offscreen.
@@ -25,6 +27,8 @@ public:
     enum class ControlSize { mini, small, regular, large };
 
     static constexpr int spokeCount = 12;
+    // One turn a second.
+    static constexpr int stepIntervalMs = 1000 / spokeCount;
 
     explicit ProgressSpinner(ControlSize size = ControlSize::regular, QWidget* parent = nullptr);
 
@@ -32,6 +36,9 @@ public:
     void setControlSize(ControlSize size);
     // The side of the square the spinner draws in, in pixels.
     static int diameter(ControlSize size);
+    // Draws the spinner at step, as large as it fits centred in rect, in
+    // color; for views that paint spinners themselves (item delegates).
+    static void paint(QPainter& painter, const QRectF& rect, int step, const QColor& color);
 
     // None: the palette's text colour.
     const std::optional<Color>& color() const { return m_color; }

@@ -2,6 +2,7 @@
 #include "ImageIO.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -29,6 +30,9 @@
 
 namespace
 {
+
+std::atomic<qint64> decodesInProcess = 0;
+thread_local qint64 decodesOnThread = 0;
 
 // How the messages name what was read.
 QString quoted(const QString& name) { return QStringLiteral("“%1”").arg(name); }
@@ -200,6 +204,8 @@ Image decodeNamed(const QByteArray& data, const QString& name)
     if (!header)
         throw ImageHeader::sniff(device) ? damaged(name) : notAnImage(name);
     checkLimits(*header, name);
+    ++decodesOnThread;
+    ++decodesInProcess;
     const cv::Mat pixels = decodePixels(data, *header, name);
     const bool swapped = header->orientation >= 5 && header->orientation <= 8;
     const double dpiX = swapped ? header->dpiY : header->dpiX;
@@ -269,6 +275,10 @@ Image read(const Url& url)
 }
 
 Image decode(const QByteArray& data) { return decodeNamed(data, QStringLiteral("The data")); }
+
+qint64 decodeCountOnThisThread() { return decodesOnThread; }
+
+qint64 decodeCount() { return decodesInProcess.load(); }
 
 std::optional<ImageHeader> readHeader(const Url& url)
 {

@@ -48,6 +48,12 @@ Image read(const Url& url);
 // The same for encoded data.
 Image decode(const QByteArray& data);
 
+// How many images read() and decode() have started to decode, on the calling
+// thread and in the whole process. Views that must leave large pictures to
+// their workers are checked with these.
+qint64 decodeCountOnThisThread();
+qint64 decodeCount();
+
 // The header of an image file, read without decoding the pixels; none when
 // the file is missing, is not a regular file (a pipe is never opened) or is
 // not an image in a known format.
