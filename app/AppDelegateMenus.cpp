@@ -27,15 +27,13 @@ namespace
 const QString confItem = QStringLiteral("confItem");
 const QString addImagesItem = QStringLiteral("addItem");
 
-// The shortcuts the other platform gives with Command; where Control with
-// the same key is the desktop's own (Ctrl+Alt+T opens a terminal, F11 is
-// full screen), the nearest free one.
-const QKeySequence preferencesKeys(QStringLiteral("Ctrl+,"));
-const QKeySequence quitKeys(QKeySequence::Quit);
-const QKeySequence fullScreenKeys(QKeySequence::FullScreen);
-const QKeySequence stayOnTopKeys(QStringLiteral("Ctrl+Shift+T"));
-const QKeySequence selectAllKeys(QKeySequence::SelectAll);
-const QKeySequence pasteKeys(QKeySequence::Paste);
+// The shortcuts the other platform gives with Command take Control here;
+// where that is the desktop's own (Ctrl+Alt+T opens a terminal) or the
+// desktop has its own key for the action (F11 for full screen), the nearest
+// free one. Made when the menus are built: key bindings need the
+// application object.
+QKeySequence preferencesKeys() { return QKeySequence(QStringLiteral("Ctrl+,")); }
+QKeySequence stayOnTopKeys() { return QKeySequence(QStringLiteral("Ctrl+Shift+T")); }
 
 } // namespace
 
@@ -111,12 +109,12 @@ void AppDelegate::buildAppMenu()
     addItem(menu, QStringLiteral("aboutItem"), MText::sysAbout(), &AppDelegate::showAbout);
     menu->addSeparator();
     addItem(menu, QStringLiteral("preferencesItem"), MText::sysPreferences(), &AppDelegate::showPrefWinX)
-        ->setShortcut(preferencesKeys);
+        ->setShortcut(preferencesKeys());
     menu->addSeparator();
     menu->addSeparator();
     QAction* quit = menu->addAction(MText::sysQuit());
     quit->setObjectName(QStringLiteral("quitItem"));
-    quit->setShortcut(quitKeys);
+    quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
 }
 
@@ -126,7 +124,7 @@ void AppDelegate::buildViewMenu()
     menu->setObjectName(QStringLiteral("viewMenu"));
     QAction* fullScreen = menu->addAction(MText::sysEnterFullScreen());
     fullScreen->setObjectName(QStringLiteral("fullScreenItem"));
-    fullScreen->setShortcut(fullScreenKeys);
+    fullScreen->setShortcut(QKeySequence::FullScreen);
     connect(fullScreen, &QAction::triggered, this, [this] {
         if (m_window->isFullScreen()) {
             m_window->showNormal();
@@ -135,7 +133,7 @@ void AppDelegate::buildViewMenu()
         }
     });
     addItem(menu, QStringLiteral("stayOnTopItem"), MText::sysStayOnTop(), &AppDelegate::menuStayOnTop)
-        ->setShortcut(stayOnTopKeys);
+        ->setShortcut(stayOnTopKeys());
     addItem(menu, QStringLiteral("lightDarkItem"), MText::sysLightDarkThemeSwitch(), &AppDelegate::menuLightTheme);
 }
 
@@ -144,9 +142,9 @@ void AppDelegate::buildEditMenu()
     QMenu* menu = addMenu(MText::sysEdit());
     menu->setObjectName(QStringLiteral("editMenu"));
     QAction* selectAll = addItem(menu, QStringLiteral("selectAllItem"), MText::sysSelectAll(), &AppDelegate::editSelectAll);
-    selectAll->setShortcut(selectAllKeys);
+    selectAll->setShortcut(QKeySequence::SelectAll);
     QAction* paste = addItem(menu, QStringLiteral("pasteItem"), MText::sysPaste(), &AppDelegate::editTextPaste);
-    paste->setShortcut(pasteKeys);
+    paste->setShortcut(QKeySequence::Paste);
     // Reached from every widget of the window, the task table included.
     for (QAction* item : { selectAll, paste })
         item->setShortcutContext(Qt::WindowShortcut);
