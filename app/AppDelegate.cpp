@@ -11,6 +11,7 @@
 #include "AppOperations.h"
 #include "MainWindow.h"
 #include "catalogue/MDBHelper.h"
+#include "catalogue/ModelProfile.h"
 #include "foundation/identity/KelvoApp.h"
 #include "foundation/identity/MyAppsId.h"
 #include "foundation/identity/ReleaseChannel.h"
@@ -43,14 +44,19 @@ AppDelegate::AppDelegate(SettingsStore& settings, QObject* parent)
     }
 }
 
-AppDelegate::~AppDelegate() { delete m_window; }
+AppDelegate::~AppDelegate()
+{
+    if (m_installWorker.joinable())
+        m_installWorker.join();
+    delete m_window;
+}
 
 MainWindow* AppDelegate::window() const { return m_window; }
 
 void AppDelegate::start()
 {
     KelvoApp::landedKelvo(MyAppsId::pixeno, ReleaseChannel::webshop);
-    MDBHelper::shared().startupTask();
+    const bool installLater = MDBHelper::shared().startupTask(MDBHelper::EmbedModelInstall::later);
     AnalyticsClient::initialize(MTrack::analyticsConfiguration());
     MTrack::registerSuperProperties();
     MTrack::track(MTrackEvent::quickActionStart);
@@ -58,6 +64,8 @@ void AppDelegate::start()
     MUpdaterViewModel::shared().checkUpdateOnStart();
     m_globalViewModel = &GlobalViewModel::shared();
     m_globalViewModel->setIsFirstTimeUseApp(m_isFirstTimeInit);
+    if (installLater)
+        installEmbedModelAfterStart();
 
     buildMainWindow();
     buildToolbar();
@@ -77,6 +85,26 @@ void AppDelegate::start()
         m_initFromURLs.clear();
     }
     AppOperations::scheduleLaunchFollowUp(m_window);
+}
+
+void AppDelegate::installEmbedModelAfterStart()
+{
+    // Not offered until it can run.
+    QList<RModel> offered = m_globalViewModel->models();
+    offered.removeIf([](const RModel& model) { return model.modelKey == ModelKeys::shipped; });
+    m_globalViewModel->setModels(offered);
+    m_globalViewModel->checkSelectionModelKey();
+    m_installingEmbedModel = true;
+    m_installWorker = std::jthread([guard = QPointer<AppDelegate>(this)] {
+        MDBHelper::shared().initEmbedModel();
+        MainQueue::async([guard] {
+            if (!guard)
+                return;
+            guard->m_installingEmbedModel = false;
+            guard->m_globalViewModel->setModels(MDBHelper::shared().getDownloadedModels());
+            guard->m_globalViewModel->checkSelectionModelKey();
+        });
+    });
 }
 
 void AppDelegate::buildMainWindow()

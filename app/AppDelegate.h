@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <thread>
 
 #include <QList>
 #include <QObject>
@@ -38,7 +39,9 @@ public:
     // The start-up sequence: launch registration, database, usage events and
     // error reports, the update check, the state object, the main window
     // with its toolbar and menus, the window brought to the front, queued
-    // files added, and the follow-up two seconds later.
+    // files added, and the follow-up two seconds later. On the first start
+    // the shipped model is installed on a worker once the window shows (it
+    // takes about a second), and offered when it is ready.
     void start();
 
     MainWindow* window() const;
@@ -74,12 +77,12 @@ public:
     void addDemoImages();
     void showAbout();
 
-signals:
-    // The preferences window is asked for, on a page or on the page it
-    // showed last (none).
-    void preferencesRequested(const std::optional<QString>& page);
+    // The shipped model is being installed after the window showed (the
+    // first start); it is offered once it is ready.
+    bool isInstallingEmbedModel() const { return m_installingEmbedModel; }
 
 private:
+    void installEmbedModelAfterStart();
     void buildMainWindow();
     void buildToolbar();
     void buildAppMenu();
@@ -93,4 +96,8 @@ private:
     GlobalViewModel* m_globalViewModel = nullptr;
     bool m_isFirstTimeInit = false;
     QList<Url> m_initFromURLs;
+    bool m_installingEmbedModel = false;
+    // The first start's install of the shipped model; waited for when the
+    // delegate goes.
+    std::jthread m_installWorker;
 };

@@ -20,6 +20,7 @@
 #include "interface/Symbols.h"
 #include "pipeline/GlobalViewModel.h"
 #include "settings/Keys.h"
+#include "views/MWinKit.h"
 
 namespace
 {
@@ -141,7 +142,8 @@ void AppDelegate::buildEditMenu()
 {
     QMenu* menu = addMenu(MText::sysEdit());
     menu->setObjectName(QStringLiteral("editMenu"));
-    QAction* selectAll = addItem(menu, QStringLiteral("selectAllItem"), MText::sysSelectAll(), &AppDelegate::editSelectAll);
+    QAction* selectAll
+        = addItem(menu, QStringLiteral("selectAllItem"), MText::sysSelectAll(), &AppDelegate::editSelectAll);
     selectAll->setShortcut(QKeySequence::SelectAll);
     QAction* paste = addItem(menu, QStringLiteral("pasteItem"), MText::sysPaste(), &AppDelegate::editTextPaste);
     paste->setShortcut(QKeySequence::Paste);
@@ -150,16 +152,13 @@ void AppDelegate::buildEditMenu()
         item->setShortcutContext(Qt::WindowShortcut);
 }
 
-void AppDelegate::showPrefWinX() { emit preferencesRequested(QStringLiteral("prefGenerate")); }
+void AppDelegate::showPrefWinX() { MWinKit::showPrefWin(nullptr, QStringLiteral("prefGenerate")); }
 
-void AppDelegate::showPreferences() { emit preferencesRequested(std::nullopt); }
+void AppDelegate::showPreferences() { MWinKit::showPrefWin(nullptr, std::nullopt); }
 
 void AppDelegate::menuStayOnTop() { m_settings.set(Keys::appFloating, !m_settings.get(Keys::appFloating)); }
 
-void AppDelegate::menuLightTheme()
-{
-    m_settings.set(Keys::colorSchemeLight, !m_settings.get(Keys::colorSchemeLight));
-}
+void AppDelegate::menuLightTheme() { m_settings.set(Keys::colorSchemeLight, !m_settings.get(Keys::colorSchemeLight)); }
 
 void AppDelegate::editSelectAll()
 {

@@ -10,7 +10,6 @@
 #include "SingleInstance.h"
 #include "foundation/identity/KelvoApp.h"
 #include "foundation/text/Bundle.h"
-#include "views/PrefWin.h"
 
 namespace AppLaunch
 {
@@ -49,11 +48,6 @@ void connect(AppDelegate& delegate, SingleInstance& instance)
     QObject::connect(&instance, &SingleInstance::filesReceived, &delegate, [&delegate](const QStringList& paths) {
         delegate.openFiles(paths);
         KelvoApp::bringWindowToFront();
-    });
-    QObject::connect(&delegate, &AppDelegate::preferencesRequested, &delegate, [](const std::optional<QString>&) {
-        static PrefWin* window = new PrefWin();
-        window->show();
-        window->raise();
     });
 }
 

@@ -18,7 +18,7 @@ QStringList absolutePaths(const QStringList& arguments);
 // The application icon for every window.
 void setWindowIcon(QApplication& app);
 // Files a later start hands over become open requests, and the window comes
-// to the front; the delegate's preferences requests open the preferences.
+// to the front.
 void connect(AppDelegate& delegate, SingleInstance& instance);
 
 } // namespace AppLaunch

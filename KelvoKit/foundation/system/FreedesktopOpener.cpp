@@ -105,7 +105,8 @@ bool FreedesktopOpener::launchNewInstance()
     QProcess process;
     process.setProgram(program);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(replacedProcessVariable), QString::number(QCoreApplication::applicationPid()));
+    environment.insert(
+        QString::fromLatin1(replacedProcessVariable), QString::number(QCoreApplication::applicationPid()));
     process.setProcessEnvironment(environment);
     return process.startDetached();
 }
