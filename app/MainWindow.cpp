@@ -52,9 +52,9 @@ void MainWindow::restoreFrame()
 
 void MainWindow::saveFrame()
 {
-    if (m_placed)
-        m_settings.set(
-            AppKeys::mainWindowFrame, std::optional<QString>(QString::fromLatin1(saveGeometry().toBase64())));
+    if (!m_placed)
+        return;
+    m_settings.set(AppKeys::mainWindowFrame, std::optional<QString>(QString::fromLatin1(saveGeometry().toBase64())));
 }
 
 void MainWindow::moveEvent(QMoveEvent* event)

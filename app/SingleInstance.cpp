@@ -101,7 +101,8 @@ void SingleInstance::onNewConnection()
                 return;
             const QJsonDocument document = QJsonDocument::fromJson(socket->readLine());
             QStringList paths;
-            for (const QJsonValue& value : document.array()) {
+            const QJsonArray array = document.array();
+            for (const QJsonValue value : array) {
                 if (value.isString())
                     paths << value.toString();
             }
