@@ -169,9 +169,10 @@ TEST_F(FileManagerIntegrationTest, EveryPlaceHandsTheProgramTheNamesIntact)
     line.replace(QLatin1String("&lt;"), QLatin1String("<"));
     line.replace(QLatin1String("&gt;"), QLatin1String(">"));
     QString quotedFiles;
-    for (const QString& file : files)
+    for (const QString& file : files) {
         quotedFiles += QLatin1Char(' ') + QLatin1Char('\'')
             + QString(file).replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
+    }
     QString expanded;
     for (qsizetype i = 0; i < line.size(); ++i) {
         if (line.at(i) == QLatin1Char('%') && i + 1 < line.size()) {

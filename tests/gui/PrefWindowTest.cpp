@@ -305,15 +305,20 @@ TEST_F(PrefWindowTest, PagesGetTheirInputsEachTimeTheyComeUp)
 }
 
 // The built-in pages are empty placeholders until the page views come.
-TEST_F(PrefWindowTest, PlaceholderPagesStandInForPagesToCome)
+TEST_F(PrefWindowTest, BuiltInPagesAndPlaceholders)
 {
     for (const QString& tab : PrefTabs::identifiers())
         PrefPages::setFactory(tab, {});
     PrefWin window;
-    for (const QString& tab : PrefTabs::identifiers()) {
-        window.prefViewModel()->setSelectedTab(tab);
+    const QStringList pages = { QStringLiteral("prefGeneralView"),
+        QStringLiteral("prefModelsPlaceholder"),
+        QStringLiteral("prefFinderView"),
+        QStringLiteral("prefMyAppsView"),
+        QStringLiteral("prefAboutView") };
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        window.prefViewModel()->setSelectedTab(PrefTabs::identifiers()[i]);
         ASSERT_NE(window.prefView()->page(), nullptr);
-        EXPECT_EQ(window.prefView()->page()->objectName(), tab + QStringLiteral("Placeholder"));
+        EXPECT_EQ(window.prefView()->page()->objectName(), pages[i]);
     }
     EXPECT_FALSE(PrefPages::setFactory(QStringLiteral("prefNowhere"), [](PrefPageContext&) { return new QWidget; }));
 }

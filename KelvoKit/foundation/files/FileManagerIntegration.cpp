@@ -25,7 +25,7 @@ constexpr QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevi
 constexpr QFileDevice::Permissions runnable
     = readable | QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
 // Larger files at our places are not ours to read.
-constexpr qint64 maxReadSize = 4 * 1024 * 1024;
+constexpr qint64 maxReadSize = qint64(4) * 1024 * 1024;
 // The one action of the service menu.
 const QString serviceAction = QStringLiteral("open");
 
