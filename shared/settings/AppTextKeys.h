@@ -44,6 +44,11 @@
     X(textClickHereOpen)               \
     X(textCheckedLumvaneOption)        \
     X(textDoneTryUseItInsideFinderSel) \
+    X(textLumvaneIsInYourFileManager)  \
+    X(textReopenYourFileManager)       \
+    X(textAlreadyInYourFileManager)    \
+    X(textRemoveFromFileManager)       \
+    X(textRemovedFromFileManager)      \
     X(textByDefaultEachSelectedOutput) \
     X(textShowBottomStatusbarEmbedTip) \
     X(textIntegrateWithFindersQuickAc) \

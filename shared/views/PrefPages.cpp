@@ -6,6 +6,10 @@
 #include <QHash>
 #include <QWidget>
 
+#include "views/PrefAboutView.h"
+#include "views/PrefFinderView.h"
+#include "views/PrefGeneralView.h"
+#include "views/PrefMyAppsView.h"
 #include "views/PrefPageContext.h"
 #include "views/PrefModelConfTableView.h"
 #include "views/PrefTabs.h"
@@ -25,16 +29,16 @@ QWidget* builtInPage(PrefPageContext& context)
     const QString& tab = context.tabId();
     // General: given context.prefViewModel() and context.globalViewModel().
     if (tab == PrefTabs::prefGenerate)
-        return PrefPages::placeholderPage(tab);
+        return new PrefGeneralView(context.prefViewModel(), context.globalViewModel());
     // Models: given context.prefViewModel() and context.modelManager().
     if (tab == PrefTabs::prefModels)
         return new PrefModelConfTableView(context.modelManager(), context.prefViewModel());
     if (tab == PrefTabs::prefFinder)
-        return PrefPages::placeholderPage(tab);
+        return new PrefFinderView(context.prefViewModel());
     if (tab == PrefTabs::prefMyApps)
-        return PrefPages::placeholderPage(tab);
+        return new PrefMyAppsView(context.prefViewModel());
     if (tab == PrefTabs::prefAbout)
-        return PrefPages::placeholderPage(tab);
+        return new PrefAboutView(context.prefViewModel());
     return nullptr;
 }
 

@@ -305,18 +305,21 @@ TEST_F(PrefWindowTest, PagesGetTheirInputsEachTimeTheyComeUp)
     EXPECT_EQ(alive[1]->parent(), window->prefView()->page());
 }
 
-// The built-in pages are empty placeholders until the page views come.
-TEST_F(PrefWindowTest, PlaceholderPagesStandInForPagesToCome)
+// Each tab shows its built-in page.
+TEST_F(PrefWindowTest, BuiltInPagesAndPlaceholders)
 {
     for (const QString& tab : PrefTabs::identifiers())
         PrefPages::setFactory(tab, {});
     PrefWin window;
-    // The pages built so far, by the page's name.
-    const QHash<QString, QString> built { { PrefTabs::prefModels, QStringLiteral("prefModelsPage") } };
-    for (const QString& tab : PrefTabs::identifiers()) {
-        window.prefViewModel()->setSelectedTab(tab);
+    const QStringList pages = { QStringLiteral("prefGeneralView"),
+        QStringLiteral("prefModelsPage"),
+        QStringLiteral("prefFinderView"),
+        QStringLiteral("prefMyAppsView"),
+        QStringLiteral("prefAboutView") };
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        window.prefViewModel()->setSelectedTab(PrefTabs::identifiers()[i]);
         ASSERT_NE(window.prefView()->page(), nullptr);
-        EXPECT_EQ(window.prefView()->page()->objectName(), built.value(tab, tab + QStringLiteral("Placeholder")));
+        EXPECT_EQ(window.prefView()->page()->objectName(), pages[i]);
     }
     EXPECT_FALSE(PrefPages::setFactory(QStringLiteral("prefNowhere"), [](PrefPageContext&) { return new QWidget; }));
 }
