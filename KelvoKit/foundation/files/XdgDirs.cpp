@@ -30,7 +30,7 @@ QString stateHome() { return fromEnv("XDG_STATE_HOME", QStringLiteral(".local/st
 
 QString picturesDir()
 {
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!pictures.isEmpty())
         return pictures;
     return QDir::homePath() + QStringLiteral("/Pictures");
