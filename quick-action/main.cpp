@@ -2,21 +2,21 @@
 #include <memory>
 
 #include <QApplication>
-#include <QWidget>
 
-#include "settings/InterfaceLanguage.h"
-#include "catalogue/MDBHelper.h"
-#include "settings/ProgramIdentity.h"
-#include "foundation/identity/KelvoApp.h"
+#include "ActionViewController.h"
+#include "QuickActionView.h"
 #include "interface/FileDialogPanelPresenter.h"
 #include "interface/MessageBoxAlertPresenter.h"
 #include "interface/TavelinAppsWin.h"
-#include "views/LightDarkViewModifier.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/QuickActionHost.h"
+#include "settings/InterfaceLanguage.h"
+#include "settings/ProgramIdentity.h"
 
 // Started by the file manager with the selected files (paths or file URLs);
-// without files it shows its window with an empty list.
+// without files it shows its window with an empty list. Ends once the
+// request has ended: with 0 when every image got its result beside it, with
+// 1 otherwise (closed, stopped, a failure).
 int main(int argc, char* argv[])
 {
     ProgramIdentity::install(Program::quickAction);
@@ -26,28 +26,23 @@ int main(int argc, char* argv[])
     InterfaceLanguage::applyAtStart(app);
     Alerts::setPresenter(std::make_shared<MessageBoxAlertPresenter>());
     Panels::setPresenter(std::make_shared<FileDialogPanelPresenter>());
-
-    MDBHelper::shared().startupTask();
-    KelvoApp::landedKelvo(MyAppsId::pixeno, ReleaseChannel::appstore);
+    TavelinAppsWin::installOpener();
 
     // The request ends the program once it is cancelled, or completed and
     // its results placed beside the selected files.
     const auto host = std::make_shared<QuickActionHost>(QuickActionHost::fileURLs(QApplication::arguments().mid(1)));
     QObject::connect(host.get(), &QuickActionHost::finished, &app, &QApplication::quit);
+
+    ActionViewController controller;
+    controller.setExtensionContext(host);
+    QuickActionView* view = controller.view();
     QObject::connect(host.get(),
         &QuickActionHost::placementFailed,
         &GlobalViewModel::shared(),
         &GlobalViewModel::reportPlacementFailure);
-    GlobalViewModel::shared().receiveExtensionContext(host);
-
-    LightDarkViewModifier::install();
-    TavelinAppsWin::installOpener();
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Lumvane"));
-    window.setFixedSize(600, 386);
-    window.show();
-    const int status = QApplication::exec();
-    // Results the file manager has asked for are placed before the end.
+    view->show();
+    QApplication::exec();
+    // Nothing the request made is left half placed.
     host->waitForPlacement();
-    return status;
+    return host->exitStatus();
 }

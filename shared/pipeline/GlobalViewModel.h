@@ -299,6 +299,12 @@ public:
     // its file (QuickActionRun, one model session for the request). Nothing
     // is computed here.
     void runQuickAction();
+    // The user ends the request (the window's close button, or the window
+    // closed): a running run stops (the file being made before its next
+    // tile, later file requests give nothing) and the request is cancelled
+    // with ExtensionContext::userCancelledErrorCode. Nothing without a
+    // request.
+    void cancelQuickAction();
     // A new, empty folder of its own under the user's cache folder (on the
     // home directory's volume), with fileName appended. Any thread. When the
     // folder cannot be made the error is printed, shown on the main thread

@@ -159,6 +159,16 @@ void GlobalViewModel::runQuickAction()
     }
 }
 
+void GlobalViewModel::cancelQuickAction()
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    if (!m_extensionContext)
+        return;
+    if (m_quickActionRun)
+        m_quickActionRun->cancel();
+    m_extensionContext->cancelRequest(ExtensionContext::userCancelledErrorCode);
+}
+
 Url GlobalViewModel::resultDirectory(const QString& fileName)
 {
     const QString parent = resultsParent();

@@ -4,6 +4,7 @@
 #include <condition_variable>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "foundation/files/FilePlacement.h"
@@ -58,7 +59,16 @@ QuickActionHost::QuickActionHost(const QList<Url>& files)
         m_inputItem.attachments.append(ItemProvider::create(file));
 }
 
-QuickActionHost::~QuickActionHost() { waitForPlacement(); }
+QuickActionHost::~QuickActionHost()
+{
+    // No further file is asked for; the one being made is waited for.
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_placing)
+            m_cancelPending = true;
+    }
+    waitForPlacement();
+}
 
 QList<ExtensionItem> QuickActionHost::inputItems() const { return { m_inputItem }; }
 
@@ -68,11 +78,9 @@ void QuickActionHost::completeRequest(
     if (m_ended)
         return;
     m_ended = true;
-    if (completionHandler)
-        completionHandler(false);
 
     // The program hands the selected files back too; only the results are
-    // placed.
+    // asked for.
     QList<std::shared_ptr<ItemProvider>> returned;
     for (const ExtensionItem& item : returningItems) {
         for (const std::shared_ptr<ItemProvider>& provider : item.attachments) {
@@ -81,14 +89,21 @@ void QuickActionHost::completeRequest(
                 returned.append(provider);
         }
     }
-    m_worker = std::thread([this, returned] {
-        placeReturnedFiles(returned);
-        finish();
-    });
+    m_worker
+        = std::thread([this, returned, completion = std::move(completionHandler)] { answer(returned, completion); });
 }
 
 void QuickActionHost::cancelRequest(int errorCode)
 {
+    if (m_worker.joinable()) {
+        // Completed: the worker drops what it has, unless it is placing.
+        const std::lock_guard lock(m_mutex);
+        if (m_placing || m_cancelPending)
+            return;
+        m_cancelPending = true;
+        m_cancelErrorCode = errorCode;
+        return;
+    }
     if (m_ended)
         return;
     m_ended = true;
@@ -117,19 +132,51 @@ QList<Url> QuickActionHost::placedFiles() const
     return m_placedFiles;
 }
 
-void QuickActionHost::placeReturnedFiles(const QList<std::shared_ptr<ItemProvider>>& providers)
+int QuickActionHost::exitStatus() const { return m_succeeded ? 0 : 1; }
+
+void QuickActionHost::answer(
+    const QList<std::shared_ptr<ItemProvider>>& providers, const std::function<void(bool expired)>& completionHandler)
 {
+    const auto cancelPending = [this] {
+        const std::lock_guard lock(m_mutex);
+        return m_cancelPending;
+    };
+    QList<Result> results;
+    bool everyRow = true;
     for (const std::shared_ptr<ItemProvider>& provider : providers) {
+        if (cancelPending())
+            break;
         const std::optional<Url> source = provider->sourceURL();
         const std::optional<Url> file = requestFile(*provider);
-        if (!file)
-            continue;
-        if (!source) {
-            LogMan::shared().error(QStringLiteral("No selected file for ") + file->absoluteString());
+        if (!file) {
+            everyRow = false;
             continue;
         }
-        place(*file, *source);
+        if (!source) {
+            LogMan::shared().error(QStringLiteral("No selected file for ") + file->absoluteString());
+            discard(*file);
+            everyRow = false;
+            continue;
+        }
+        results.append({ *file, *source });
     }
+
+    bool cancelled = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        cancelled = m_cancelPending;
+        m_placing = !cancelled;
+    }
+    if (cancelled) {
+        for (const Result& result : std::as_const(results))
+            discard(result.file);
+        finish();
+        return;
+    }
+    for (const Result& result : std::as_const(results))
+        everyRow = place(result.file, result.source) && everyRow;
+    m_succeeded = everyRow;
+    finish(completionHandler);
 }
 
 std::optional<Url> QuickActionHost::requestFile(ItemProvider& provider)
@@ -155,7 +202,7 @@ std::optional<Url> QuickActionHost::requestFile(ItemProvider& provider)
     return answer->file;
 }
 
-void QuickActionHost::place(const Url& file, const Url& source)
+bool QuickActionHost::place(const Url& file, const Url& source)
 {
     const Url folder = source.deletingLastPathComponent();
     QString reason;
@@ -188,6 +235,7 @@ void QuickActionHost::place(const Url& file, const Url& source)
         QMetaObject::invokeMethod(
             this, [this, source, message] { emit placementFailed(source, message); }, Qt::QueuedConnection);
     }
+    return message.isEmpty();
 }
 
 std::optional<Url> QuickActionHost::moveInto(const Url& file, const Url& folder, QString& reason)
@@ -209,11 +257,20 @@ std::optional<Url> QuickActionHost::moveInto(const Url& file, const Url& folder,
     return std::nullopt;
 }
 
-void QuickActionHost::finish()
+void QuickActionHost::discard(const Url& file)
+{
+    QFile::remove(file.path());
+    // The folder was made for this one file.
+    QDir().rmdir(file.deletingLastPathComponent().path());
+}
+
+void QuickActionHost::finish(const std::function<void(bool expired)>& completionHandler)
 {
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, completionHandler] {
+            if (completionHandler)
+                completionHandler(false);
             m_finished = true;
             emit finished();
         },

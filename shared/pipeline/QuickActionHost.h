@@ -19,10 +19,14 @@ class ItemProvider;
 // The file manager's side of a Quick Action request on this desktop. The
 // file manager starts the Quick Action program with the selected files; this
 // host turns them into the request the program receives (one input item,
-// one attachment per file, typed by its content) and, once the program has
-// completed the request, asks each returned item for its file, one after
-// another as a file manager does, and places it beside the selected file it
-// was made from.
+// one attachment per file, typed by its content). When the program completes
+// the request, the host asks each returned item for its file, one after
+// another as a file manager does (the program makes that row's result then),
+// and once the last one has answered places the files beside the selected
+// files they were made from; then the completion is called and finished()
+// emitted. A request the user cancels meanwhile places nothing: the host asks
+// for no further file once the one being made has answered, and removes the
+// files already handed over.
 //
 // Returned items say which selected file they stand for
 // (ItemProvider::sourceURL()): the rows are made in the order the loads
@@ -38,9 +42,13 @@ class ItemProvider;
 // the same rule, so it is kept where the user finds it; the failure is
 // logged and reported with placementFailed().
 //
+// exitStatus() is what the program ends with, so the file manager's scripts
+// can tell whether every selected image got its result.
+//
 // Threads: the request's calls come on the main thread; the returned files
 // are asked for and placed on a worker thread of the host's own, which the
-// destructor waits for. finished() is emitted on the main thread.
+// destructor waits for. The completion and finished() come on the main
+// thread.
 class QuickActionHost final : public QObject, public ExtensionContext
 {
     Q_OBJECT
@@ -59,24 +67,37 @@ public:
     ~QuickActionHost() override;
 
     QList<ExtensionItem> inputItems() const override;
-    // Calls completionHandler (not expired) before returning, then asks for
-    // and places the returned files on the worker thread. A request ends
-    // once: a second completion or a cancellation afterwards is ignored.
+    // Starts answering the request on the worker thread: each returned image
+    // item is asked for its file in turn, the files are placed, then
+    // completionHandler (not expired) is called and finished() emitted. A
+    // request ends once: a second completion, or one after a cancellation,
+    // is ignored.
     void completeRequest(
         const QList<ExtensionItem>& returningItems, std::function<void(bool expired)> completionHandler) override;
-    // Ends the request with nothing placed.
+    // Ends the request with nothing placed: at once before it is completed;
+    // while its files are asked for, once the file being made has answered
+    // (the files handed over are removed; the completion is not called).
+    // Ignored once placing has begun or the request has ended.
     void cancelRequest(int errorCode) override;
 
-    // Blocks until every returned file has been asked for and placed; at
-    // once when none is being placed.
+    // Blocks until the worker has stopped: every returned file asked for and
+    // placed, or dropped after a cancellation. At once when none runs.
     void waitForPlacement();
 
     // The error code of a cancelled request; none otherwise.
     std::optional<int> cancelErrorCode() const;
-    // The files placed beside their sources, in the order placed.
+    // The files placed, in the order placed (beside their sources, or in the
+    // pictures folder when that failed).
     QList<Url> placedFiles() const;
     // The request has ended and everything it returned has been placed.
     bool isFinished() const { return m_finished; }
+
+    // The program's exit status for the request: 0 when it was completed
+    // and every returned item's file was placed beside its source (a request
+    // completed without rows included); 1 otherwise: cancelled, not ended,
+    // a row without a result (failed, or not reached after a stop), a result
+    // kept elsewhere.
+    int exitStatus() const;
 
 signals:
     // The request was cancelled, or completed and its returned files placed.
@@ -87,22 +108,40 @@ signals:
     void placementFailed(const Url& source, const QString& message);
 
 private:
-    // Asks each returned provider for its file in turn and places it.
-    void placeReturnedFiles(const QList<std::shared_ptr<ItemProvider>>& providers);
+    // A returned file and the selected file it was made from.
+    struct Result {
+        Url file;
+        Url source;
+    };
+
+    // The worker: asks for the files, then places them or drops them.
+    void answer(const QList<std::shared_ptr<ItemProvider>>& providers,
+        const std::function<void(bool expired)>& completionHandler);
     // The file the provider hands over; none when it gives none.
     static std::optional<Url> requestFile(ItemProvider& provider);
-    void place(const Url& file, const Url& source);
+    // Places file beside source; false when it went elsewhere or nowhere.
+    bool place(const Url& file, const Url& source);
     // Moves file into folder under its own name or a free suffixed one;
     // the placed file, or none with the reason.
     std::optional<Url> moveInto(const Url& file, const Url& folder, QString& reason);
-    void finish();
+    // Removes a returned file that is not placed, and its result folder.
+    static void discard(const Url& file);
+    // Posts the end of the request to the main thread: completionHandler
+    // (when given), then finished().
+    void finish(const std::function<void(bool expired)>& completionHandler = {});
 
     ExtensionItem m_inputItem;
+    // Main thread: completed or cancelled.
     bool m_ended = false;
     std::atomic<bool> m_finished = false;
+    std::atomic<bool> m_succeeded = false;
     std::thread m_worker;
 
     mutable std::mutex m_mutex;
+    // Under m_mutex: a cancellation the worker has not yet seen, and
+    // whether the worker has begun placing (too late to cancel).
+    bool m_cancelPending = false;
+    bool m_placing = false;
     std::optional<int> m_cancelErrorCode;
     QList<Url> m_placedFiles;
 };

@@ -34,39 +34,13 @@
 #include "pipeline/ItemProvider.h"
 #include "pipeline/QuickActionHost.h"
 #include "support/ControlledEngine.h"
+#include "support/FakeExtensionContext.h"
 #include "support/ImageCompare.h"
 #include "support/SandboxTest.h"
 #include "support/TestModels.h"
 
 namespace
 {
-
-// A request as a test drives it: the attachments it was made with, every
-// completion it received, and its cancellations. The completion handler is
-// called on a thread of its own, as a host may do.
-class FakeContext final : public ExtensionContext
-{
-public:
-    explicit FakeContext(const QList<std::shared_ptr<ItemProvider>>& attachments)
-        : m_items { ExtensionItem { attachments } }
-    {
-    }
-
-    QList<ExtensionItem> inputItems() const override { return m_items; }
-    void completeRequest(
-        const QList<ExtensionItem>& returningItems, std::function<void(bool expired)> completionHandler) override
-    {
-        completions.append(returningItems);
-        std::thread([&completionHandler] { completionHandler(false); }).join();
-    }
-    void cancelRequest(int errorCode) override { cancelCodes.append(errorCode); }
-
-    QList<QList<ExtensionItem>> completions;
-    QList<int> cancelCodes;
-
-private:
-    QList<ExtensionItem> m_items;
-};
 
 // A file request's answer.
 struct Answer {
@@ -138,7 +112,7 @@ protected:
     }
 
     // The providers the run returned after the request's own attachments.
-    static QList<std::shared_ptr<ItemProvider>> returnedProviders(const FakeContext& context)
+    static QList<std::shared_ptr<ItemProvider>> returnedProviders(const FakeExtensionContext& context)
     {
         const QList<std::shared_ptr<ItemProvider>> all = context.completions.last().first().attachments;
         return all.mid(context.inputItems().first().attachments.size());
@@ -177,7 +151,7 @@ TEST_F(QuickActionTest, ImagesByContentBecomeRows)
     const Url oddName = image(QStringLiteral("in/b.data"));
     const Url fakePng = textFile(QStringLiteral("fake.png"));
     const Url notes = textFile(QStringLiteral("notes.txt"));
-    const auto context = std::make_shared<FakeContext>(providers({ png, fakePng, oddName, notes }));
+    const auto context = std::make_shared<FakeExtensionContext>(providers({ png, fakePng, oddName, notes }));
     QSignalSpy fileUrlsSpy(m_vm, &GlobalViewModel::fileUrlsChanged);
 
     receive(context);
@@ -215,7 +189,7 @@ TEST_F(QuickActionTest, ImagesByContentBecomeRows)
 // the run state unchanged. Choosing a model and starting again completes.
 TEST_F(QuickActionTest, StartNeedsAModelWithARecord)
 {
-    const auto context = std::make_shared<FakeContext>(providers({ image(QStringLiteral("a.png")) }));
+    const auto context = std::make_shared<FakeExtensionContext>(providers({ image(QStringLiteral("a.png")) }));
     receive(context);
 
     for (const std::optional<QString>& key :
@@ -246,7 +220,7 @@ TEST_F(QuickActionTest, ReturnedItemListsInputsThenOneProviderPerRow)
 {
     const QList<std::shared_ptr<ItemProvider>> inputs = providers(
         { image(QStringLiteral("a.png")), textFile(QStringLiteral("n.txt")), image(QStringLiteral("b.png")) });
-    const auto context = std::make_shared<FakeContext>(inputs);
+    const auto context = std::make_shared<FakeExtensionContext>(inputs);
     receive(context);
     m_vm->runQuickAction();
 
@@ -263,7 +237,7 @@ TEST_F(QuickActionTest, ReturnedItemListsInputsThenOneProviderPerRow)
     }
     EXPECT_TRUE(cachedFiles().isEmpty());
 
-    const auto onlyText = std::make_shared<FakeContext>(providers({ textFile(QStringLiteral("m.txt")) }));
+    const auto onlyText = std::make_shared<FakeExtensionContext>(providers({ textFile(QStringLiteral("m.txt")) }));
     receive(onlyText);
     m_vm->runQuickAction();
     ASSERT_EQ(onlyText->completions.size(), 1);
@@ -280,7 +254,7 @@ TEST_F(QuickActionTest, BlurModelStoresTheTruncatedSliderValue)
         int stored;
     };
     const std::vector<Case> cases = { { "u2net", 12.9, 12 }, { "u2net", 0.99, 0 }, { "RealESRGAN_x4plus", 20.5, 0 } };
-    receive(std::make_shared<FakeContext>(providers({ image(QStringLiteral("a.png")) })));
+    receive(std::make_shared<FakeExtensionContext>(providers({ image(QStringLiteral("a.png")) })));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         SettingsStore::standard().set(Keys::blurValue, 0);
@@ -297,7 +271,7 @@ TEST_F(QuickActionTest, BlurModelStoresTheTruncatedSliderValue)
 // The host never gets an error or a coordinated write.
 TEST_F(QuickActionTest, FileRequestWritesTheResultIntoANewFolder)
 {
-    const auto context = std::make_shared<FakeContext>(providers({ image(QStringLiteral("in/photo.png")) }));
+    const auto context = std::make_shared<FakeExtensionContext>(providers({ image(QStringLiteral("in/photo.png")) }));
     receive(context);
     m_vm->setSelectionSize(EnlargeOption::enlarge2X);
     m_vm->runQuickAction();
@@ -328,7 +302,7 @@ TEST_F(QuickActionTest, FileRequestWritesTheResultIntoANewFolder)
     EXPECT_EQ(loggedLines().filter(QStringLiteral("[Info] Load model success ")).size(), 1);
 
     // The next run takes the settings of its moment.
-    const auto next = std::make_shared<FakeContext>(providers({ image(QStringLiteral("in/photo.png")) }));
+    const auto next = std::make_shared<FakeExtensionContext>(providers({ image(QStringLiteral("in/photo.png")) }));
     receive(next);
     m_vm->runQuickAction();
     const Answer third = request(*returnedProviders(*next).first());
@@ -344,7 +318,7 @@ TEST_F(QuickActionTest, FileRequestsRunSideBySide)
     QList<Url> files;
     for (int i = 0; i < 4; ++i)
         files << image(QStringLiteral("in%1/photo.png").arg(i), 13 + i, 17);
-    const auto context = std::make_shared<FakeContext>(providers(files));
+    const auto context = std::make_shared<FakeExtensionContext>(providers(files));
     receive(context);
     m_vm->runQuickAction();
     const QList<std::shared_ptr<ItemProvider>> returned = returnedProviders(*context);
@@ -382,7 +356,7 @@ TEST_F(QuickActionTest, FileRequestsRunSideBySide)
 // and their rows stay as they were.
 TEST_F(QuickActionTest, InterruptedRunGivesNoFile)
 {
-    const auto context = std::make_shared<FakeContext>(providers({ image(QStringLiteral("a.png")) }));
+    const auto context = std::make_shared<FakeExtensionContext>(providers({ image(QStringLiteral("a.png")) }));
     receive(context);
     m_vm->runQuickAction();
     ASSERT_TRUE(waitUntil([this] { return m_vm->qaState() == QAState::finish; }));
@@ -431,7 +405,7 @@ TEST_F(QuickActionTest, FailuresMarkTheRowAndGiveNoFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Url source = image(QString::fromLatin1(c.name) + QStringLiteral("/photo.png"));
-        const auto context = std::make_shared<FakeContext>(providers({ source }));
+        const auto context = std::make_shared<FakeExtensionContext>(providers({ source }));
         receive(context);
         m_vm->runQuickAction();
         const ImgTaskVM row = m_vm->actionImgs().first();
@@ -469,6 +443,7 @@ TEST_F(QuickActionTest, HostPlacesResultsBesideTheirSources)
         EXPECT_TRUE(finished.wait(20000));
         EXPECT_TRUE(host->isFinished());
         EXPECT_EQ(host->cancelErrorCode(), std::nullopt);
+        EXPECT_EQ(host->exitStatus(), 0);
         return host->placedFiles();
     };
 
@@ -502,8 +477,6 @@ TEST_F(QuickActionTest, HostPlacesResultsBesideTheirSources)
     EXPECT_EQ(QDir(m_sandbox.path(QStringLiteral("one"))).entryList(QDir::Files).size(), 3);
 }
 
-// Cancelling ends the request with the user's code: nothing is asked for or
-// placed, and a completion afterwards is ignored.
 // A result that cannot go beside its source (the source's folder vanished
 // while the model ran) is kept in the user's pictures folder, never
 // replacing a file there, and its row says where.
@@ -531,6 +504,7 @@ TEST_F(QuickActionTest, UnplaceableResultIsKeptInThePicturesFolder)
     ASSERT_EQ(host->placedFiles().size(), 1);
     const Url kept = host->placedFiles().first();
     EXPECT_EQ(QFileInfo(kept.path()).absolutePath().toStdString(), QDir::cleanPath(pictures).toStdString());
+    EXPECT_EQ(host->exitStatus(), 1) << "kept elsewhere";
     EXPECT_NE(kept.lastPathComponent(), QStringLiteral("photo-52x68@4x.png"));
     EXPECT_EQ(Image::contentsOf(kept)->sizeReal(), QSizeF(52, 68));
     EXPECT_EQ(
@@ -544,6 +518,8 @@ TEST_F(QuickActionTest, UnplaceableResultIsKeptInThePicturesFolder)
     EXPECT_TRUE(cachedFiles().isEmpty());
 }
 
+// Cancelling ends the request with the user's code: nothing is asked for or
+// placed, and a completion afterwards is ignored.
 TEST_F(QuickActionTest, CancelledRequestPlacesNothing)
 {
     const auto host = std::make_shared<QuickActionHost>(QList<Url> { image(QStringLiteral("one/photo.png")) });
@@ -558,6 +534,7 @@ TEST_F(QuickActionTest, CancelledRequestPlacesNothing)
     QCoreApplication::processEvents();
     EXPECT_TRUE(host->placedFiles().isEmpty());
     EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(host->exitStatus(), 1);
     EXPECT_EQ(QDir(m_sandbox.path(QStringLiteral("one"))).entryList(QDir::Files),
         QStringList({ QStringLiteral("photo.png") }));
     EXPECT_TRUE(cachedFiles().isEmpty());

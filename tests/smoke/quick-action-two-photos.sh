@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Quick Action as a file manager starts it, on an X server of its own
+# (Xvfb): two photos in a folder with a blank and a non-ASCII letter in their
+# names, Start pressed with Return through the X server, both results placed
+# beside them and exit status 0. With a second argument, screenshots of the
+# screen are saved into that folder (qa-xvfb-*.png).
+#
+#   quick-action-two-photos.sh PROGRAM [SHOT_DIR]
+set -u
+program=$1
+shots=${2:-}
+
+# Runs itself again inside xvfb-run, on a free display.
+if [ -z "${LUMVANE_XVFB_INNER:-}" ]; then
+    exec env LUMVANE_XVFB_INNER=1 xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+photos="$work/Mein Urlaub"
+mkdir -p "$photos" "$work/home"
+convert -size 48x32 gradient:'#1e5ac8-#fadc78' -quality 90 "$photos/Strand am Meer.jpg" || exit 1
+convert -size 48x32 gradient:'#783c14-#f0f0e6' -quality 90 "$photos/Café Zürich.jpg" || exit 1
+
+shot() {
+    [ -n "$shots" ] && import -window root "$shots/qa-xvfb-$1.png"
+}
+
+# Waits until the command succeeds, at most $1 seconds.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.1
+    done
+}
+
+log="$work/program.log"
+# The X keyboard library's keymap strings are not NUL-terminated, which the
+# sanitizer's strict string checks take for an overflow.
+HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data XDG_CACHE_HOME=$work/home/cache \
+    XDG_STATE_HOME=$work/home/state QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0" \
+    "$program" "$photos/Strand am Meer.jpg" "$photos/Café Zürich.jpg" >"$log" 2>&1 &
+pid=$!
+
+# The window appears once the database is ready (the shipped model is
+# installed on this first start).
+window=
+find_window() {
+    window=$(xdotool search --onlyvisible --name '^Lumvane Quick Action$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] || ! kill -0 "$pid" 2>/dev/null
+}
+wait_for 120 find_window
+if [ -z "$window" ]; then
+    echo "no Quick Action window" >&2
+    cat "$log" >&2
+    exit 1
+fi
+
+# The first frame the window has drawn (the screen is black before).
+painted() {
+    shot window && [ "$(convert "$shots/qa-xvfb-window.png" -format '%[fx:mean>0.02]' info:)" = 1 ]
+}
+if [ -n "$shots" ]; then
+    wait_for 30 painted
+fi
+
+# Return starts the run once the photos are listed (Start is not live
+# before): pressed until the model is loaded for the first photo.
+press_return() {
+    grep -q "Load model success" "$log" && return 0
+    ! kill -0 "$pid" 2>/dev/null && return 0
+    # No window manager here: the window gets the focus directly.
+    xdotool windowfocus --sync "$window" key Return 2>/dev/null
+    return 1
+}
+wait_for 60 press_return || { echo "Return never started the run" >&2; exit 1; }
+shot processing
+
+wait_for 300 bash -c "! kill -0 $pid 2>/dev/null"
+wait "$pid"
+status=$?
+pid=
+if [ "$status" -ne 0 ]; then
+    echo "exit status $status" >&2
+    cat "$log" >&2
+    exit 1
+fi
+listing=$(cd "$photos" && LC_ALL=C ls -1)
+expected="Café Zürich-192x128@4x.jpg
+Café Zürich.jpg
+Strand am Meer-192x128@4x.jpg
+Strand am Meer.jpg"
+if [ "$listing" != "$expected" ]; then
+    echo "unexpected files beside the photos:" >&2
+    echo "$listing" >&2
+    exit 1
+fi
+echo "both results placed beside the photos, exit status 0"
