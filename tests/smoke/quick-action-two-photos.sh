@@ -11,9 +11,10 @@ set -u
 program=$1
 shots=${2:-}
 
-# Runs itself again inside xvfb-run, on a free display.
+# Runs itself again inside xvfb-run, on a free display; the search starts at
+# a random number, so runs started side by side seldom try the same one.
 if [ -z "${LUMVANE_XVFB_INNER:-}" ]; then
-    exec env LUMVANE_XVFB_INNER=1 xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
+    exec env LUMVANE_XVFB_INNER=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 800x600x24" "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -26,6 +27,7 @@ trap cleanup EXIT
 
 photos="$work/Mein Urlaub"
 mkdir -p "$photos" "$work/home"
+mkdir -m 700 "$work/home/run"
 convert -size 48x32 gradient:'#1e5ac8-#fadc78' -quality 90 "$photos/Strand am Meer.jpg" || exit 1
 convert -size 48x32 gradient:'#783c14-#f0f0e6' -quality 90 "$photos/Café Zürich.jpg" || exit 1
 
@@ -47,7 +49,7 @@ log="$work/program.log"
 # The X keyboard library's keymap strings are not NUL-terminated, which the
 # sanitizer's strict string checks take for an overflow.
 HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data XDG_CACHE_HOME=$work/home/cache \
-    XDG_STATE_HOME=$work/home/state QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0" \
+    XDG_STATE_HOME=$work/home/state XDG_RUNTIME_DIR=$work/home/run QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0" \
     "$program" "$photos/Strand am Meer.jpg" "$photos/Café Zürich.jpg" >"$log" 2>&1 &
 pid=$!
 
