@@ -27,6 +27,7 @@
 #include "interface/TextView.h"
 #include "pipeline/GlobalViewModel.h"
 #include "settings/InterfaceLanguage.h"
+#include "settings/Keys.h"
 #include "settings/MLang.h"
 #include "settings/ProgramIdentity.h"
 #include "support/SandboxTest.h"
@@ -139,9 +140,11 @@ protected:
         SandboxTest::TearDown();
     }
 
-    // As each program's main() does before it reads a text.
+    // The language picked in the preferences at an earlier run, applied as
+    // each program's main() does before it reads a text.
     static void startIn(MLang lang)
     {
+        SettingsStore::standard().set(Keys::appCustomLanguage, lang);
         InterfaceLanguage::storeForNextStart(lang);
         InterfaceLanguage::applyAtStart(*qApp);
         LightDarkViewModifier::install();
@@ -186,7 +189,8 @@ protected:
 
     // The texts of the preferences window on each page that shows the
     // application's texts, collected while the page is up (a page is made
-    // when its tab is shown).
+    // when its tab is shown); the general page's shot is kept as shotName,
+    // the others' as shotName-<tab>.
     QStringList preferencesTexts(const QString& shotName)
     {
         QStringList texts;
@@ -197,8 +201,8 @@ protected:
             EXPECT_TRUE(waitUntil([&] { return win->prefView()->page() && win->selectedItemIdentifier() == tab; }));
             QCoreApplication::processEvents();
             texts << shownTexts(*win);
+            WidgetGrab::keepShot(*win, tab == PrefTabs::prefGenerate ? shotName : shotName + QLatin1Char('-') + tab);
         }
-        WidgetGrab::keepShot(*MWinKit::prefWin(), shotName);
         return texts;
     }
 
