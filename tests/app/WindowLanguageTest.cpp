@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
