@@ -9,6 +9,7 @@
 
 #include "AppKeys.h"
 #include "AppOperations.h"
+#include "ContentView.h"
 #include "MainWindow.h"
 #include "catalogue/MDBHelper.h"
 #include "catalogue/ModelProfile.h"
@@ -110,10 +111,7 @@ void AppDelegate::installEmbedModelAfterStart()
 void AppDelegate::buildMainWindow()
 {
     m_window = new MainWindow(m_settings);
-    // The content of the window; the main window's views fill it.
-    auto* content = new QWidget(m_window);
-    content->setObjectName(QStringLiteral("contentView"));
-    m_window->setCentralWidget(content);
+    m_window->setCentralWidget(new ContentView(*m_globalViewModel, m_settings, m_window));
 }
 
 void AppDelegate::openURLs(const QList<Url>& urls)

@@ -19,6 +19,7 @@
 #include "foundation/text/MText.h"
 #include "interface/Symbols.h"
 #include "pipeline/GlobalViewModel.h"
+#include "settings/AppText.h"
 #include "settings/Keys.h"
 #include "views/MWinKit.h"
 
@@ -112,6 +113,14 @@ void AppDelegate::buildAppMenu()
     addItem(menu, QStringLiteral("preferencesItem"), MText::sysPreferences(), &AppDelegate::showPrefWinX)
         ->setShortcut(preferencesKeys());
     menu->addSeparator();
+    // Two operations no other control offers: the demonstration pictures and
+    // forgetting the remembered output folders.
+    addItem(
+        menu, QStringLiteral("addDemoImagesItem"), MainWindowText::textAddDemoImages(), &AppDelegate::addDemoImages);
+    addItem(menu,
+        QStringLiteral("cleanOutputHistoryItem"),
+        AppText::textCleanSavedOutputHistory(),
+        &AppDelegate::cleanOutputHistory);
     menu->addSeparator();
     QAction* quit = menu->addAction(MText::sysQuit());
     quit->setObjectName(QStringLiteral("quitItem"));

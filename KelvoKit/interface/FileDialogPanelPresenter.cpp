@@ -2,6 +2,7 @@
 #include "FileDialogPanelPresenter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMimeDatabase>
 
@@ -32,6 +33,14 @@ QList<Url> chosenUrls(const QFileDialog& dialog)
     return urls;
 }
 
+// Where the next panel opens: the folder the last one was left in, at first
+// the home folder (never the working folder the program was started in).
+QString& panelDirectory()
+{
+    static QString directory = QDir::homePath();
+    return directory;
+}
+
 } // namespace
 
 OpenPanelResult FileDialogPanelPresenter::runOpenPanel(const OpenPanelRequest& request)
@@ -49,7 +58,10 @@ OpenPanelResult FileDialogPanelPresenter::runOpenPanel(const OpenPanelRequest& r
     dialog.setOption(QFileDialog::DontResolveSymlinks, !request.resolvesAliases);
     if (!request.message.isEmpty())
         dialog.setWindowTitle(request.message);
-    if (dialog.exec() != QDialog::Accepted)
+    dialog.setDirectory(panelDirectory());
+    const int result = dialog.exec();
+    panelDirectory() = dialog.directory().absolutePath();
+    if (result != QDialog::Accepted)
         return {};
     return { panelResponseOK, chosenUrls(dialog) };
 }
@@ -63,8 +75,10 @@ void FileDialogPanelPresenter::beginSavePanel(
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::ReadOnly, !request.canCreateDirectories);
     dialog->setWindowFlag(Qt::WindowStaysOnTopHint, request.floating);
+    dialog->setDirectory(panelDirectory());
     dialog->selectFile(request.nameFieldStringValue);
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, completion = std::move(completion)](int result) {
+        panelDirectory() = dialog->directory().absolutePath();
         if (!completion)
             return;
         const QList<Url> urls = chosenUrls(*dialog);

@@ -80,6 +80,31 @@ TEST_F(BundleTest, StoredLanguageChoosesTheLocalisation)
     EXPECT_EQ(bundle->localizedString(QStringLiteral("sysQuit")), QStringLiteral("Beenden"));
 }
 
+TEST_F(BundleTest, RegionalChineseTagsFindTheirScript)
+{
+    const Url folder = makeLibraryBundle(QStringLiteral("b"), R"({"sysQuit": "Quit"})");
+    m_sandbox.writeFile(QStringLiteral("b/KelvoKit_KelvoKit.bundle/zh-Hans.lproj/Localizable.json"), R"({})");
+    m_sandbox.writeFile(QStringLiteral("b/KelvoKit_KelvoKit.bundle/zh-Hant.lproj/Localizable.json"), R"({})");
+    const auto bundle = LibraryBundle::search(folder, std::nullopt, folder);
+    ASSERT_TRUE(bundle);
+
+    const std::pair<const char*, const char*> cases[] = {
+        { "zh-CN", "zh-Hans" },
+        { "zh_CN", "zh-Hans" },
+        { "zh-SG", "zh-Hans" },
+        { "zh-TW", "zh-Hant" },
+        { "zh-HK", "zh-Hant" },
+        { "zh-Hant-TW", "zh-Hant" },
+        { "zh-Hans", "zh-Hans" },
+        { "en-US", "en" },
+    };
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored);
+        SettingsStore::standard().setRawValue(QStringLiteral("AppleLanguages"), QStringList { QLatin1String(stored) });
+        EXPECT_EQ(bundle->preferredLocalization().toStdString(), expected);
+    }
+}
+
 TEST_F(BundleTest, MainBundleInformation)
 {
     const Bundle& main = Bundle::main();

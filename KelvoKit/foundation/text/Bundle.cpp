@@ -39,6 +39,25 @@ QJsonObject readJsonObject(const QString& path)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+// The tags, each followed by its language-and-script name when that differs
+// from it ("zh-CN" by "zh-Hans", "zh-TW" by "zh-Hant"), so a localisation
+// named by language and script serves the regional tags written in it.
+QStringList withScriptNames(const QStringList& tags)
+{
+    QStringList names;
+    for (const QString& tag : tags) {
+        names << tag;
+        const QLocale locale(tag);
+        if (locale.language() == QLocale::C || locale.script() == QLocale::AnyScript)
+            continue;
+        const QString scripted
+            = QLocale::languageToCode(locale.language()) + QLatin1Char('-') + QLocale::scriptToCode(locale.script());
+        if (scripted != tag && !names.contains(scripted))
+            names << scripted;
+    }
+    return names;
+}
+
 } // namespace
 
 Bundle::Bundle(Url bundleURL, std::optional<Url> resourceURL, bool isMain)
@@ -151,7 +170,7 @@ QStringList Bundle::preferredLanguages()
             languages << lang;
     }
     languages << QLocale::system().uiLanguages();
-    return languages;
+    return withScriptNames(languages);
 }
 
 QString Bundle::preferredLocalization() const

@@ -66,6 +66,8 @@ public:
 
     // The user's preferred languages: the stored "AppleLanguages" list when
     // one is set (an entry "Base" stands for the system's), then the system's.
+    // Each tag is followed by its language-and-script name ("zh-TW" by
+    // "zh-Hant") when that differs from it.
     static QStringList preferredLanguages();
 
 private:

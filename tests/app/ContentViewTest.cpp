@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/AppOperations.h"
+#include "app/ContentView.h"
+#include "app/MainActionButtonView.h"
+#include "app/MainBottomStateView.h"
+#include "app/MainWindowText.h"
+#include "app/OutputFolderView.h"
+#include "app/ToastView.h"
+#include "catalogue/MDBHelper.h"
+#include "foundation/system/SettingsStore.h"
+#include "foundation/text/MText.h"
+#include "foundation/url/UrlImage.h"
+#include "foundation/url/UrlNaming.h"
+#include "pipeline/GlobalViewModel.h"
+#include "pipeline/ImgTaskListModel.h"
+#include "pipeline/TaskViewModel.h"
+#include "settings/Keys.h"
+#include "support/ImageCompare.h"
+#include "support/SandboxTest.h"
+#include "views/MWinKit.h"
+#include "views/PrefViewModel.h"
+#include "views/PrefWin.h"
+
+// The main window's content: the road of a task from a drop to the files on
+// disk, the main button in every state, the output-folder menu, the toast
+// and the tip bar. Each test runs in a process of its own.
+class ContentViewTest : public SandboxTest
+{
+protected:
+    void SetUp() override
+    {
+        SandboxTest::SetUp();
+        m_view = std::make_unique<ContentView>(vm(), settings());
+        m_view->resize(600, 500);
+        m_view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+    }
+
+    void TearDown() override
+    {
+        m_view.reset();
+        SandboxTest::TearDown();
+    }
+
+    static GlobalViewModel& vm() { return GlobalViewModel::shared(); }
+    static SettingsStore& settings() { return SettingsStore::standard(); }
+    // The task has said so and has been let go.
+    static bool finished() { return vm().taskActionState() == ActionTaskState::finished && !vm().aiImageTask(); }
+
+    // A photo-like picture of 24 x 16 pixels in the format its name says.
+    Url photo(const QString& name)
+    {
+        const cv::Mat pixels = TestImages::gradient(24, 16, 3);
+        const QImage picture(pixels.data, 24, 16, static_cast<qsizetype>(pixels.step), QImage::Format_BGR888);
+        const QString path = m_sandbox.path(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        EXPECT_TRUE(picture.save(path));
+        return Url::fileURLWithPath(path);
+    }
+
+    // Drops the data on the working area as a file manager does.
+    void drop(std::unique_ptr<QMimeData> data) const
+    {
+        QWidget* area = m_view->workingArea();
+        const QPointF at(area->width() / 2.0, area->height() / 2.0);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &enter);
+        if (!enter.isAccepted())
+            return;
+        QDropEvent dropped(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &dropped);
+    }
+
+    static std::unique_ptr<QMimeData> files(const QList<Url>& urls)
+    {
+        auto data = std::make_unique<QMimeData>();
+        QList<QUrl> list;
+        for (const Url& url : urls)
+            list << url.toQUrl();
+        data->setUrls(list);
+        return data;
+    }
+
+    template <typename T> T* find(const QString& name) const { return m_view->findChild<T*>(name); }
+    QPushButton* mainButton() const { return find<QPushButton>(QStringLiteral("mainButton")); }
+
+    std::unique_ptr<ContentView> m_view;
+};
+
+// The whole road with the shipped model: two photos dropped, the output
+// folder asked for by the main button, both enlarged and written under their
+// names, the reveal button shown; a second run names its results anew and
+// replaces nothing.
+TEST_F(ContentViewTest, DroppedPhotosAreEnlargedIntoTheChosenFolder)
+{
+    MDBHelper::shared().startupTask();
+    vm().setModels(MDBHelper::shared().getDownloadedModels());
+    vm().checkSelectionModelKey();
+    ASSERT_EQ(vm().selectionModelKey(), QStringLiteral("RealESRGAN_x4plus"));
+    const Url beach = photo(QStringLiteral("in/beach.png"));
+    const Url forest = photo(QStringLiteral("in/forest.jpg"));
+    m_sandbox.makeDir(QStringLiteral("in/folder"));
+    drop(files({ beach, Url::fileURLWithPath(m_sandbox.path(QStringLiteral("in/folder")), true), forest }));
+    ASSERT_TRUE(waitUntil([] { return vm().actionImgs().size() == 2; }));
+    EXPECT_EQ(loggedLines().filter(QStringLiteral("[Info] Drag file in [")).size(), 1);
+    EXPECT_EQ(mainButton()->text(), MainWindowText::textSelectOutputFolderThenS());
+
+    const Url out = Url::fileURLWithPath(m_sandbox.makeDir(QStringLiteral("out")), true);
+    m_panels->setOpenAnswer({ panelResponseOK, { out } });
+    QTest::mouseClick(mainButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return finished(); }, 180000));
+    const QStringList names = { QStringLiteral("beach-96x64@4x.png"), QStringLiteral("forest-96x64@4x.jpg") };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(UrlExt::getDimensions(out.appendingPathComponent(name)), QSize(96, 64));
+    }
+    EXPECT_TRUE(find<QToolButton>(QStringLiteral("revealButton"))->isVisible());
+    EXPECT_EQ(mainButton()->text(), MainWindowText::textSelectImages());
+    ASSERT_TRUE(find<OutputFolderView>(QStringLiteral("outputFolderView"))->isVisible());
+    const QByteArray first = m_sandbox.readFile(QStringLiteral("out/") + names[0]);
+
+    // Again: the same photos as new rows, results under new names.
+    drop(files({ beach, forest }));
+    ASSERT_TRUE(waitUntil([] { return vm().actionImgs().size() == 4; }));
+    EXPECT_EQ(mainButton()->text(), MainWindowText::textStartProcessImages());
+    QTest::keyClick(m_view.get(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([] { return finished(); }, 180000));
+    const QStringList written = QDir(out.path()).entryList(QDir::Files);
+    EXPECT_EQ(written.size(), 4) << written.join(u' ').toStdString();
+    EXPECT_EQ(written.filter(QStringLiteral("_")).size(), 2);
+    EXPECT_EQ(m_sandbox.readFile(QStringLiteral("out/") + names[0]), first);
+}
+
+// Only local files are taken: text is not offered, a drop of no file adds
+// nothing.
+TEST_F(ContentViewTest, OnlyLocalFilesAreDropped)
+{
+    auto text = std::make_unique<QMimeData>();
+    text->setText(QStringLiteral("/in/a.png"));
+    drop(std::move(text));
+    auto web = std::make_unique<QMimeData>();
+    web->setUrls({ QUrl(QStringLiteral("https://example.org/a.png")) });
+    drop(std::move(web));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vm().actionImgs().isEmpty());
+    EXPECT_TRUE(loggedLines().filter(QStringLiteral("Drag file in")).isEmpty());
+}
+
+// The main button's label, first match of its table, and its action.
+TEST_F(ContentViewTest, MainButtonFollowsTheTaskState)
+{
+    struct Case {
+        ActionTaskState state;
+        bool folder;
+        bool rows;
+        QString label;
+    };
+    const Case cases[] = {
+        { ActionTaskState::stopping, true, true, QString() },
+        { ActionTaskState::running, false, true, MainWindowText::textStopTask() },
+        { ActionTaskState::inited, false, true, MainWindowText::textSelectOutputFolderThenS() },
+        { ActionTaskState::inited, false, false, MainWindowText::textSelectImages() },
+        { ActionTaskState::finished, true, true, MainWindowText::textSelectImages() },
+        { ActionTaskState::inited, true, true, MainWindowText::textStartProcessImages() },
+        { ActionTaskState::inited, true, false, MainWindowText::textSelectImages() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state) * 4 + c.folder * 2 + c.rows);
+        EXPECT_EQ(MainActionButtonView::label(c.state, c.folder, c.rows), c.label);
+    }
+
+    // Empty list: Return chooses images.
+    QTest::keyClick(m_view.get(), Qt::Key_Return);
+    EXPECT_EQ(m_panels->openRequests().size(), 1U);
+    EXPECT_TRUE(m_panels->openRequests().back().canChooseFiles);
+    EXPECT_FALSE(find<QToolButton>(QStringLiteral("revealButton"))->isVisible());
+
+    // Running: no Return; a click asks the task to stop; stopping shows the
+    // spinner and takes no click.
+    vm().addImageFiles({ photo(QStringLiteral("a.png")) });
+    const auto task = TaskViewModel::create(RModel(), vm().actionImgs(), TaskOptions(), Url());
+    vm().setTaskViewModel(task);
+    vm().setTaskActionState(ActionTaskState::running);
+    EXPECT_EQ(mainButton()->text(), MainWindowText::textStopTask());
+    QTest::keyClick(m_view.get(), Qt::Key_Return);
+    EXPECT_EQ(vm().taskActionState(), ActionTaskState::running);
+    QTest::mouseClick(mainButton(), Qt::LeftButton);
+    EXPECT_EQ(task->actionState(), ActionTaskState::stopping);
+    EXPECT_EQ(vm().taskActionState(), ActionTaskState::stopping);
+    EXPECT_FALSE(mainButton()->isEnabled());
+    EXPECT_TRUE(find<QWidget>(QStringLiteral("stoppingLabel"))->isVisible());
+
+    // Finished: the reveal button, and the main button chooses images.
+    vm().setTaskActionState(ActionTaskState::finished);
+    EXPECT_TRUE(find<QToolButton>(QStringLiteral("revealButton"))->isVisible());
+    EXPECT_EQ(find<QToolButton>(QStringLiteral("revealButton"))->toolTip(), MainWindowText::textOpenOutputFolder());
+    QTest::mouseClick(mainButton(), Qt::LeftButton);
+    EXPECT_EQ(m_panels->openRequests().size(), 2U);
+    // "+" chooses images in every state.
+    vm().setTaskActionState(ActionTaskState::running);
+    QTest::mouseClick(find<QToolButton>(QStringLiteral("addButton")), Qt::LeftButton);
+    EXPECT_EQ(m_panels->openRequests().size(), 3U);
+    vm().setTaskViewModel(nullptr);
+}
+
+// The output-folder menu: shown while folders are remembered, its blank
+// first entry clears the choice, the others choose a remembered folder; the
+// open button is there while a folder is chosen.
+TEST_F(ContentViewTest, OutputFolderMenuChoosesAmongTheRememberedFolders)
+{
+    auto* view = find<OutputFolderView>(QStringLiteral("outputFolderView"));
+    auto* label = find<QToolButton>(QStringLiteral("outputFolderMenu"));
+    auto* open = find<QToolButton>(QStringLiteral("openOutputFolder"));
+    EXPECT_FALSE(view->isVisible());
+
+    const Url first = Url::fileURLWithPath(m_sandbox.makeDir(QStringLiteral("first")), true);
+    const Url second = Url::fileURLWithPath(m_sandbox.makeDir(QStringLiteral("second")), true);
+    vm().setOutputHistorys({ second, first });
+    vm().setOutputFolder(std::nullopt);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(label->text(), MainWindowText::textOutputFolder() + QStringLiteral(": "));
+    EXPECT_FALSE(open->isVisible());
+
+    QList<QAction*> items = view->menu()->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_TRUE(items[0]->text().isEmpty());
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[3]->text(), UrlExt::friendlyFolderPath(first));
+    items[3]->trigger();
+    EXPECT_EQ(vm().outputFolder(), first);
+    EXPECT_EQ(
+        label->text(), MainWindowText::textOutputFolder() + QStringLiteral(": ") + UrlExt::friendlyFolderPath(first));
+    EXPECT_TRUE(open->isVisible());
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_EQ(m_desktop->shownFolders(), QList<QUrl>({ first.toQUrl() }));
+
+    view->menu()->actions().first()->trigger();
+    EXPECT_EQ(vm().outputFolder(), std::nullopt);
+    EXPECT_FALSE(open->isVisible());
+    EXPECT_EQ(mainButton()->text(), MainWindowText::textSelectImages());
+
+    vm().setOutputHistorys({});
+    EXPECT_FALSE(view->isVisible());
+}
+
+// The toast: shown while asked for, with its text; a click or two seconds
+// close it and clear the request.
+TEST_F(ContentViewTest, ToastShowsForTwoSecondsOrUntilClicked)
+{
+    auto* toast = find<ToastView>(QStringLiteral("toastView"));
+    vm().setShowToastString(QStringLiteral("Pasted"));
+    vm().setShowToast(true);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->text(), QStringLiteral("Pasted"));
+    QTest::mouseClick(toast, Qt::LeftButton);
+    EXPECT_FALSE(toast->isVisible());
+    EXPECT_FALSE(vm().showToast());
+
+    vm().setShowToast(true);
+    ASSERT_TRUE(toast->isVisible());
+    EXPECT_TRUE(waitUntil([] { return !vm().showToast(); }, ToastView::durationMs + 2000));
+    EXPECT_FALSE(toast->isVisible());
+}
+
+// Paste adds copied image files and says so; https text offers addresses
+// that are no local files, so nothing is added and nothing shown.
+TEST_F(ContentViewTest, PasteAddsCopiedFilesOnly)
+{
+    auto text = std::make_unique<QMimeData>();
+    text->setText(QStringLiteral("see\nhttps://example.org/photo.png\n"));
+    text->setUrls({ photo(QStringLiteral("ignored.png")).toQUrl() });
+    m_clipboard->fill(std::move(text));
+    AppOperations::pasteFromPasteboard(vm());
+    EXPECT_TRUE(vm().actionImgs().isEmpty());
+    EXPECT_FALSE(vm().showToast());
+
+    auto copied = std::make_unique<QMimeData>();
+    copied->setUrls({ photo(QStringLiteral("a.png")).toQUrl(),
+        Url::fileURLWithPath(m_sandbox.writeFile(QStringLiteral("b.pdf"), "%PDF-1.4")).toQUrl() });
+    m_clipboard->fill(std::move(copied));
+    AppOperations::pasteFromPasteboard(vm());
+    EXPECT_EQ(vm().actionImgs().size(), 1);
+    EXPECT_TRUE(find<ToastView>(QStringLiteral("toastView"))->isVisible());
+    EXPECT_EQ(find<ToastView>(QStringLiteral("toastView"))->text(), MainWindowText::textPasteDone());
+}
+
+// The tip bar opens the file-manager page and follows its setting live.
+TEST_F(ContentViewTest, TipBarOpensTheIntegrationPage)
+{
+    auto* tip = find<MainBottomStateView>(QStringLiteral("mainBottomStateView"));
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->text(), QStringLiteral("💡 ") + MainWindowText::textEmbedLumvaneWithMacosFinderTips());
+    QTest::mouseClick(tip, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] {
+        return MWinKit::prefWin() && MWinKit::prefWin()->isVisible()
+            && MWinKit::prefWin()->prefViewModel()->selectedTab() == QStringLiteral("prefFinder");
+    }));
+    settings().set(Keys::embedFinderBottomTips, false);
+    EXPECT_FALSE(tip->isVisible());
+    settings().set(Keys::embedFinderBottomTips, true);
+    EXPECT_TRUE(tip->isVisible());
+}
