@@ -95,12 +95,14 @@ QStringList tableProblems(const QString& root)
                 continue;
             }
             const QString source = english->value(entry.key()).toString();
-            if (placeholders(text) != placeholders(source))
+            if (placeholders(text) != placeholders(source)) {
                 problems << where + QStringLiteral(": placeholders ") + placeholders(text).join(u' ')
                         + QStringLiteral(" instead of ") + placeholders(source).join(u' ');
-            if (leadingSymbols(text) != leadingSymbols(source))
+            }
+            if (leadingSymbols(text) != leadingSymbols(source)) {
                 problems << where + QStringLiteral(": leading symbols ") + leadingSymbols(text).join(u' ')
                         + QStringLiteral(" instead of ") + leadingSymbols(source).join(u' ');
+            }
         }
         for (auto entry = english->begin(); entry != english->end(); ++entry) {
             if (!table->contains(entry.key()))

@@ -48,7 +48,7 @@ TEST_F(FormatterWords, RelativeDatesTakeThePluralFormOfTheLanguage)
     const QDateTime now(QDate(2024, 6, 15), QTime(12, 0), Qt::UTC);
     const struct {
         const char* locale;
-        qint64 seconds;
+        int seconds;
         const char* expected;
     } cases[] = {
         { "de_DE", -2 * 3600, "vor 2 Stunden" },

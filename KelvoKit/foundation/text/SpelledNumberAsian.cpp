@@ -72,13 +72,13 @@ QStringList indonesianGroup(unsigned n)
     if (n >= 100)
         parts << (n / 100 == 1 ? QStringLiteral("seratus") : utf8(indonesianUnits[n / 100]) + QStringLiteral(" ratus"));
     const unsigned rest = n % 100;
-    if (rest == 10)
+    if (rest == 10) {
         parts << QStringLiteral("sepuluh");
-    else if (rest == 11)
+    } else if (rest == 11) {
         parts << QStringLiteral("sebelas");
-    else if (rest > 11 && rest < 20)
+    } else if (rest > 11 && rest < 20) {
         parts << utf8(indonesianUnits[rest % 10]) + QStringLiteral(" belas");
-    else {
+    } else {
         if (rest >= 20)
             parts << utf8(indonesianUnits[rest / 10]) + QStringLiteral(" puluh");
         if (rest % 10 != 0)
@@ -178,14 +178,15 @@ QString thaiBelowMillion(unsigned n)
         const unsigned digit = digits[place];
         if (digit == 0)
             continue;
-        if (place == 1 && digit == 1)
+        if (place == 1 && digit == 1) {
             text += QStringLiteral("สิบ");
-        else if (place == 1 && digit == 2)
+        } else if (place == 1 && digit == 2) {
             text += QStringLiteral("ยี่สิบ");
-        else if (place == 0 && digit == 1 && !text.isEmpty())
+        } else if (place == 0 && digit == 1 && !text.isEmpty()) {
             text += QStringLiteral("เอ็ด");
-        else
+        } else {
             text += utf8(thaiDigits[digit]) + utf8(thaiPlaces[place]);
+        }
     }
     return text;
 }
@@ -215,14 +216,15 @@ QStringList vietnameseGroup(unsigned n, bool afterHigher)
         return parts;
     }
     parts << (tens == 1 ? QStringLiteral("mười") : utf8(vietnameseDigits[tens]) + QStringLiteral(" mươi"));
-    if (units == 1 && tens > 1)
+    if (units == 1 && tens > 1) {
         parts << QStringLiteral("mốt");
-    else if (units == 4 && tens > 1)
+    } else if (units == 4 && tens > 1) {
         parts << QStringLiteral("tư");
-    else if (units == 5)
+    } else if (units == 5) {
         parts << QStringLiteral("lăm");
-    else if (units != 0)
+    } else if (units != 0) {
         parts << utf8(vietnameseDigits[units]);
+    }
     return parts;
 }
 
@@ -238,9 +240,9 @@ QString turkish(quint64 n)
     for (size_t i = groups.size(); i-- > 0;) {
         if (groups[i] == 0)
             continue;
-        if (i == 1 && groups[i] == 1)
+        if (i == 1 && groups[i] == 1) {
             parts << QStringLiteral("bin");
-        else {
+        } else {
             parts << turkishGroup(groups[i]);
             if (i > 0)
                 parts << utf8(turkishScales[i]);
@@ -256,9 +258,9 @@ QString indonesian(quint64 n)
     for (size_t i = groups.size(); i-- > 0;) {
         if (groups[i] == 0)
             continue;
-        if (i == 1 && groups[i] == 1)
+        if (i == 1 && groups[i] == 1) {
             parts << QStringLiteral("seribu");
-        else {
+        } else {
             parts << indonesianGroup(groups[i]);
             if (i > 0)
                 parts << utf8(indonesianScales[i]);

@@ -78,7 +78,7 @@ QString frenchBelowHundred(unsigned n, bool plural)
         return utf8(frenchSmall[n]);
     if (n < 70) {
         const unsigned unit = n % 10;
-        const QString tens = utf8(frenchTens[n / 10]);
+        QString tens = utf8(frenchTens[n / 10]);
         if (unit == 0)
             return tens;
         return unit == 1 ? QString(tens + QStringLiteral(" et un")) : tens + u'-' + utf8(frenchSmall[unit]);
@@ -168,10 +168,11 @@ QString spanishBelowHundred(unsigned n, SpanishOne one)
             words += QStringLiteral(" y ") + utf8(spanishSmall[n % 10]);
     }
     if (n % 10 == 1 && n != 11) {
-        if (one == SpanishOne::feminine)
+        if (one == SpanishOne::feminine) {
             words = words.chopped(1) + u'a';
-        else if (one == SpanishOne::shortened)
+        } else if (one == SpanishOne::shortened) {
             words = n == 21 ? QStringLiteral("veintiún") : words.chopped(1);
+        }
     }
     return words;
 }
@@ -195,10 +196,11 @@ QString spanishMillionGroup(unsigned n, SpanishOne one, bool feminine)
 {
     QStringList parts;
     const unsigned thousandsCount = n / 1000;
-    if (thousandsCount == 1)
+    if (thousandsCount == 1) {
         parts << QStringLiteral("mil");
-    else if (thousandsCount > 1)
+    } else if (thousandsCount > 1) {
         parts << spanishGroup(thousandsCount, SpanishOne::shortened, feminine) + QStringLiteral(" mil");
+    }
     if (n % 1000 != 0)
         parts << spanishGroup(n % 1000, one, feminine);
     return parts.join(u' ');
@@ -346,10 +348,11 @@ QString portugueseMillionGroup(unsigned n, bool feminine)
 {
     const unsigned thousandsCount = n / 1000;
     QString head;
-    if (thousandsCount == 1)
+    if (thousandsCount == 1) {
         head = QStringLiteral("mil");
-    else if (thousandsCount > 1)
+    } else if (thousandsCount > 1) {
         head = portugueseGroup(thousandsCount, feminine) + QStringLiteral(" mil");
+    }
     const unsigned rest = n % 1000;
     return rest == 0 ? head : portugueseJoin(head, rest, portugueseGroup(rest, feminine));
 }

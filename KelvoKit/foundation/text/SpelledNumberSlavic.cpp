@@ -198,10 +198,11 @@ QString polish(quint64 n, Agreement agreement)
 QString ukrainian(quint64 n, Agreement agreement)
 {
     QStringList last { QString(), QString() };
-    if (agreement == Agreement::feminine)
+    if (agreement == Agreement::feminine) {
         last = { QStringLiteral("одна"), QStringLiteral("дві") };
-    else if (agreement == Agreement::neuter)
+    } else if (agreement == Agreement::neuter) {
         last = { QStringLiteral("одне"), QString() };
+    }
     // тисяча is feminine: "дві тисячі", "двадцять одна тисяча"
     const QStringList thousandsAgreement { QStringLiteral("одна"), QStringLiteral("дві") };
     return spellWithScales(n, "uk", ukrainianWords, ukrainianScales, thousandsAgreement, last);
