@@ -127,6 +127,9 @@ TEST_F(FormatterWords, DurationsNameTheirUnitsInTheLanguage)
         { "ja_JP", 3723, UnitsStyle::full, "1 時間 2 分 3 秒" },
         { "ja_JP", 3723, UnitsStyle::abbreviated, "1時間2分3秒" },
         { "th_TH", 3723, UnitsStyle::full, "1 ชั่วโมง 2 นาที 3 วินาที" },
+        { "th_TH", 3723, UnitsStyle::spellOut, "หนึ่งชั่วโมง สองนาที สามวินาที" },
+        { "it_IT", 3661, UnitsStyle::spellOut, "un'ora, un minuto, un secondo" },
+        { "it_IT", 7322, UnitsStyle::spellOut, "due ore, due minuti, due secondi" },
         { "de_DE", 0, UnitsStyle::spellOut, "null Sekunden" },
         { "de_DE", -65, UnitsStyle::short_, "-1 Min., 5 Sek." },
     };

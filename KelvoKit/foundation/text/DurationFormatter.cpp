@@ -30,9 +30,8 @@ QString unitText(qint64 value, const DurationWords::Unit& unit, UnitsStyle style
         return form(unit.shortForm);
     case UnitsStyle::spellOut: {
         const QString words = SpelledNumber::spell(language, value, unit.agreement);
-        if (unit.spelled != nullptr)
-            return QString::fromUtf8(unit.spelled).arg(words);
-        return unit.full.format(category, words);
+        const bool ownForms = unit.spelled.other != nullptr;
+        return (ownForms ? unit.spelled : unit.full).format(category, words);
     }
     case UnitsStyle::full:
     case UnitsStyle::positional:

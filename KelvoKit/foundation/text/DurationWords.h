@@ -21,9 +21,9 @@ struct Unit {
     PluralForms full; // "%1 hour", "%1 hours"
     // What a spelled-out number agrees with ("eine Stunde", "두 시간").
     SpelledNumber::Agreement agreement;
-    // The spelled-out form where it differs from the full one ("%1 시간");
-    // null otherwise.
-    const char* spelled = nullptr;
+    // The spelled-out forms where they differ from the full ones ("%1 시간",
+    // "un'ora"); all null otherwise.
+    PluralForms spelled {};
 };
 
 struct Language {

@@ -19,7 +19,8 @@ QString PluralForms::format(PluralCategory category, const QString& number) cons
     case PluralCategory::other:
         break;
     }
-    return QString::fromUtf8(chosen != nullptr ? chosen : other).arg(number);
+    const QString form = QString::fromUtf8(chosen != nullptr ? chosen : other);
+    return form.contains(QLatin1String("%1")) ? form.arg(number) : form;
 }
 
 namespace

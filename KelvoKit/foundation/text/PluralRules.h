@@ -14,8 +14,9 @@ enum class PluralCategory {
     other,
 };
 
-// Four forms of one phrase, each with "%1" where the number goes; a null
-// form stands for the other form.
+// Four forms of one phrase, each with "%1" where the number goes (a form
+// may leave the number out: Italian "un'ora"); a null form stands for the
+// other form.
 struct PluralForms {
     const char* one = nullptr;
     const char* few = nullptr;
