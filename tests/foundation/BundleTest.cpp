@@ -56,6 +56,46 @@ TEST_F(BundleTest, MissingKeyReadsAsTheKey)
     EXPECT_EQ(bundle->localizedString(QStringLiteral("sysQuit")), QStringLiteral("sysQuit"));
 }
 
+// A translated table that lacks a text shows the English one, for the
+// library's bundle and for a program's resources alike; only a key English
+// lacks too reads as the key.
+TEST_F(BundleTest, MissingTranslationFallsBackToEnglish)
+{
+    const QByteArray english = R"({"sysQuit": "Quit", "sysCopy": "Copy", "textThin": "Thin"})";
+    const QByteArray german = R"({"sysQuit": "Beenden", "textThin": "Dünn"})";
+    const Url library = makeLibraryBundle(QStringLiteral("lib"), english, german);
+    m_sandbox.writeFile(QStringLiteral("app/en.lproj/Localizable.json"), english);
+    m_sandbox.writeFile(QStringLiteral("app/de.lproj/Localizable.json"), german);
+    // A language folder without its table yet.
+    m_sandbox.makeDir(QStringLiteral("app/ja.lproj"));
+    const auto libraryBundle = LibraryBundle::search(library, std::nullopt, library);
+    const auto programBundle = Bundle::open(m_sandbox.url(QStringLiteral("app")));
+    ASSERT_TRUE(libraryBundle && programBundle);
+
+    struct Case {
+        const char* language;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "de", "sysQuit", "Beenden" },
+        { "de", "textThin", "Dünn" },
+        { "de", "sysCopy", "Copy" },
+        { "de", "sysNoSuchText", "sysNoSuchText" },
+        { "en", "sysNoSuchText", "sysNoSuchText" },
+    };
+    for (const Bundle* bundle : { &*libraryBundle, &*programBundle }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.language) + " " + c.key);
+            EXPECT_EQ(
+                bundle->localizedString(QLatin1String(c.key), QLatin1String(c.language)).toStdString(), c.expected);
+        }
+    }
+    EXPECT_EQ(programBundle->localizedString(QStringLiteral("sysQuit"), QStringLiteral("ja")), QStringLiteral("Quit"));
+    SettingsStore::standard().setRawValue(QStringLiteral("AppleLanguages"), QStringList { QStringLiteral("de") });
+    EXPECT_EQ(libraryBundle->localizedString(QStringLiteral("sysCopy")), QStringLiteral("Copy"));
+}
+
 TEST_F(BundleTest, StoredLanguageChoosesTheLocalisation)
 {
     const Url folder = makeLibraryBundle(QStringLiteral("b"), R"({"sysQuit": "Quit"})", R"({"sysQuit": "Beenden"})");

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/text/LibraryBundle.h"
 #include "foundation/text/MText.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/text/StringDecorations.h"
@@ -30,6 +31,32 @@ TEST_F(MTextTest, EveryTextIsInTheEnglishTable)
 #define KELVO_EXPECT_TRANSLATED(name) EXPECT_NE(MText::name(), QStringLiteral(#name));
     KELVO_MTEXT_KEYS(KELVO_EXPECT_TRANSLATED)
 #undef KELVO_EXPECT_TRANSLATED
+}
+
+// The staged library bundle holds the translated tables: a German or a
+// Japanese interface reads its own texts, the menus included.
+TEST_F(MTextTest, GermanAndJapaneseInterfacesReadTheLibraryTables)
+{
+    const struct {
+        const char* language;
+        const char* quit;
+        const char* preferences;
+    } cases[] = {
+        { "de", "Beenden", "Einstellungen" },
+        { "ja", "終了", "設定" },
+        { "th", "ออก", "การตั้งค่า" },
+    };
+    const Bundle& bundle = libraryBundle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        SettingsStore::standard().setRawValue(
+            QStringLiteral("AppleLanguages"), QStringList { QString::fromLatin1(c.language) });
+        EXPECT_EQ(bundle.preferredLocalization().toStdString(), c.language);
+        EXPECT_EQ(bundle.localizedString(QStringLiteral("sysQuit")).toStdString(), c.quit);
+        EXPECT_EQ(bundle.localizedString(QStringLiteral("sysPreferences")).toStdString(), c.preferences);
+    }
+    // The first read of a text in this process takes the language stored now.
+    EXPECT_EQ(MText::sysQuit(), QStringLiteral("ออก"));
 }
 
 TEST_F(MTextTest, EachTextIsLookedUpOncePerProcess)

@@ -173,6 +173,30 @@ QStringList Bundle::preferredLanguages()
     return withScriptNames(languages);
 }
 
+std::optional<QString> Bundle::bestLocalization(const QStringList& held, const QString& wanted)
+{
+    QString tag = wanted;
+    tag.replace(QLatin1Char('_'), QLatin1Char('-'));
+    if (held.contains(tag))
+        return tag;
+    const QLocale locale(tag);
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return std::nullopt;
+    const QString language = QLocale::languageToCode(locale.language());
+    const QStringList candidates { language + QLatin1Char('-') + QLocale::scriptToCode(locale.script()),
+        language + QLatin1Char('-') + QLocale::territoryToCode(locale.territory()),
+        language };
+    for (const QString& candidate : candidates) {
+        if (held.contains(candidate))
+            return candidate;
+    }
+    for (const QString& name : held) {
+        if (name.section(QLatin1Char('-'), 0, 0) == language)
+            return name;
+    }
+    return std::nullopt;
+}
+
 QString Bundle::preferredLocalization() const
 {
     const QStringList held = localizations();
@@ -180,13 +204,8 @@ QString Bundle::preferredLocalization() const
         return {};
     const QStringList wanted = preferredLanguages();
     for (const QString& lang : wanted) {
-        if (held.contains(lang))
-            return lang;
-    }
-    for (const QString& lang : wanted) {
-        QString base = lang.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
-        if (held.contains(base))
-            return base;
+        if (auto best = bestLocalization(held, lang))
+            return *best;
     }
     if (held.contains(QStringLiteral("en")))
         return QStringLiteral("en");
@@ -195,9 +214,8 @@ QString Bundle::preferredLocalization() const
 
 QString Bundle::localizedString(const QString& key) const { return localizedString(key, preferredLocalization()); }
 
-QString Bundle::localizedString(const QString& key, const QString& lang) const
+const QHash<QString, QString>& Bundle::table(const QString& lang) const
 {
-    std::lock_guard lock(m_tables->mutex);
     auto it = m_tables->strings.find(lang);
     if (it == m_tables->strings.end()) {
         QHash<QString, QString> table;
@@ -210,5 +228,17 @@ QString Bundle::localizedString(const QString& key, const QString& lang) const
         }
         it = m_tables->strings.insert(lang, table);
     }
-    return it->value(key, key);
+    return *it;
+}
+
+QString Bundle::localizedString(const QString& key, const QString& lang) const
+{
+    std::lock_guard lock(m_tables->mutex);
+    const QHash<QString, QString>& texts = table(lang);
+    const auto found = texts.constFind(key);
+    if (found != texts.constEnd())
+        return *found;
+    // The development language holds every key.
+    const QString english = QStringLiteral("en");
+    return lang == english ? key : table(english).value(key, key);
 }

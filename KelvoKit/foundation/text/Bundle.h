@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -53,15 +54,22 @@ public:
 
     // The localisations the bundle holds (the names of its ".lproj" folders).
     QStringList localizations() const;
-    // The localisation used for texts: the first of the user's preferred
-    // languages the bundle holds (exact, then by language alone), else "en",
-    // else the first one held.
+    // The localisation used for texts: the localisation that best matches
+    // the first of the user's preferred languages that any held one matches
+    // (see bestLocalization), else "en", else the first one held.
     QString preferredLocalization() const;
-    // The text for key in the preferred localisation; the key itself when the
-    // table lacks it.
+    // The held localisation that serves the language tag wanted ("de-AT",
+    // "zh_TW", "zh-Hans-CN", "no"): the tag itself, then its language with
+    // its script ("zh-Hant"), its language with its region ("pt-PT"), its
+    // language alone ("de"), then any held one of the same language
+    // ("pt-BR" is served by "pt-PT"); none when no held one has its language.
+    static std::optional<QString> bestLocalization(const QStringList& held, const QString& wanted);
+    // The text for key in the preferred localisation (see below).
     QString localizedString(const QString& key) const;
     // The text for key in the table of the given localisation (a name from
-    // localizations()); the key itself when the table or the key is missing.
+    // localizations()). A table that lacks the key, or a localisation without
+    // a table, gives the English text ("en"), so a text not translated yet
+    // shows in English; the key itself when English lacks it too.
     QString localizedString(const QString& key, const QString& localization) const;
 
     // The user's preferred languages: the stored "AppleLanguages" list when
@@ -72,6 +80,10 @@ public:
 
 private:
     struct Tables;
+    // The table of one localisation, read on first use; callers hold the
+    // tables' mutex.
+    const QHash<QString, QString>& table(const QString& localization) const;
+
     Bundle(Url bundleURL, std::optional<Url> resourceURL, bool isMain);
 
     Url m_bundleURL;

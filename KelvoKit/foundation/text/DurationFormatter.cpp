@@ -7,41 +7,37 @@
 #include <QLocale>
 #include <QStringList>
 
+#include "foundation/text/DurationWords.h"
+#include "foundation/text/FormatLanguage.h"
+#include "foundation/text/PluralRules.h"
 #include "foundation/text/SpelledNumber.h"
 
 namespace
 {
 
-struct UnitNames {
-    const char* abbreviated;
-    const char* brief;
-    const char* shortName;
-    const char* singular;
-    const char* plural;
-};
-
-constexpr UnitNames hourNames = { "h", "hr", "hr", "hour", "hours" };
-constexpr UnitNames minuteNames = { "m", "min", "min", "minute", "minutes" };
-constexpr UnitNames secondNames = { "s", "sec", "sec", "second", "seconds" };
-
-QString unitText(qint64 value, const UnitNames& names, UnitsStyle style)
+QString unitText(qint64 value, const DurationWords::Unit& unit, UnitsStyle style, const QString& language)
 {
-    const QString number = QLocale().toString(value);
-    const auto word = [&](const char* name) { return QLatin1String(name); };
+    const QLocale locale;
+    const QString number = locale.toString(value);
+    const auto form = [&](const char* pattern) { return QString::fromUtf8(pattern).arg(number); };
+    const PluralCategory category = PluralRules::category(language, static_cast<quint64>(value));
     switch (style) {
     case UnitsStyle::abbreviated:
-        return number + word(names.abbreviated);
+        return form(unit.abbreviated);
     case UnitsStyle::brief:
-        return number + word(names.brief);
+        return form(unit.brief);
     case UnitsStyle::short_:
-        return number + u' ' + word(names.shortName);
-    case UnitsStyle::spellOut:
-        return SpelledNumber::english(value) + u' ' + word(value == 1 ? names.singular : names.plural);
+        return form(unit.shortForm);
+    case UnitsStyle::spellOut: {
+        const QString words = SpelledNumber::spell(language, value, unit.agreement);
+        const bool ownForms = unit.spelled.other != nullptr;
+        return (ownForms ? unit.spelled : unit.full).format(category, words);
+    }
     case UnitsStyle::full:
     case UnitsStyle::positional:
         break;
     }
-    return number + u' ' + word(value == 1 ? names.singular : names.plural);
+    return unit.full.format(category, number);
 }
 
 QString twoDigits(qint64 value) { return QString::number(value).rightJustified(2, u'0'); }
@@ -80,16 +76,18 @@ QString DurationFormatter::positional(qint64 hours, qint64 minutes, qint64 secon
 
 QString DurationFormatter::named(qint64 hours, qint64 minutes, qint64 seconds) const
 {
+    const QString language = FormatLanguage::current();
+    const DurationWords::Language& words = DurationWords::of(language);
     const bool pad = m_zeros == Zeros::pad;
     QStringList parts;
     if (m_units == Units::hoursMinutesSeconds) {
         if (hours > 0 || pad)
-            parts.append(unitText(hours, hourNames, m_style));
+            parts.append(unitText(hours, words.units[0], m_style, language));
         if (minutes > 0 || pad)
-            parts.append(unitText(minutes, minuteNames, m_style));
+            parts.append(unitText(minutes, words.units[1], m_style, language));
     }
     if (seconds > 0 || pad || parts.isEmpty())
-        parts.append(unitText(seconds, secondNames, m_style));
-    const bool spaced = m_style == UnitsStyle::abbreviated || m_style == UnitsStyle::brief;
-    return parts.join(spaced ? QStringLiteral(" ") : QStringLiteral(", "));
+        parts.append(unitText(seconds, words.units[2], m_style, language));
+    const bool compact = m_style == UnitsStyle::abbreviated || m_style == UnitsStyle::brief;
+    return parts.join(QString::fromUtf8(compact ? words.compactSeparator : words.listSeparator));
 }

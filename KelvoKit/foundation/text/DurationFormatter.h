@@ -11,7 +11,8 @@
 //
 // Whole seconds count (fractions are cut off). Positional text is "m:ss" or,
 // from one hour on or when zeros are padded, "h:mm:ss". The other styles
-// name each unit in English with the number in the user's locale, leave out
+// name each unit in the words and numbers of the default locale's language
+// (FormatLanguage: "1 Std., 2 Min.", "2 godziny", "两小时"), leave out
 // units that are zero (all of them shown when zeros are padded) and show
 // "0" seconds for a zero duration. A negative duration starts with "-".
 //
