@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QApplication>
-#include <QMainWindow>
+#include <memory>
 
-#include "settings/InterfaceLanguage.h"
-#include "catalogue/MDBHelper.h"
-#include "settings/ProgramIdentity.h"
+#include <QApplication>
+#include <QIcon>
+
+#include "AppDelegate.h"
+#include "AppLaunch.h"
+#include "SingleInstance.h"
+#include "foundation/system/SettingsStore.h"
 #include "interface/FileDialogPanelPresenter.h"
-#include "foundation/identity/KelvoApp.h"
 #include "interface/MessageBoxAlertPresenter.h"
+#include "interface/TavelinAppsWin.h"
+#include "settings/InterfaceLanguage.h"
+#include "settings/ProgramIdentity.h"
 #include "views/LightDarkViewModifier.h"
 
+// Started by the desktop, from its menu or with files to open (paths or file
+// URLs). A second start hands its files to the running program and ends.
 int main(int argc, char* argv[])
 {
     ProgramIdentity::install(Program::app);
@@ -20,13 +27,17 @@ int main(int argc, char* argv[])
     Alerts::setPresenter(std::make_shared<MessageBoxAlertPresenter>());
     Panels::setPresenter(std::make_shared<FileDialogPanelPresenter>());
 
-    KelvoApp::landedKelvo(MyAppsId::pixeno, ReleaseChannel::webshop);
-    MDBHelper::shared().startupTask();
+    const QStringList files = AppLaunch::absolutePaths(QApplication::arguments().mid(1));
+    SingleInstance instance;
+    if (!instance.claim(files, SingleInstance::replacedProcess()))
+        return 0;
 
+    AppLaunch::setWindowIcon(app);
     LightDarkViewModifier::install();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Lumvane"));
-    window.resize(600, 500);
-    window.show();
+    TavelinAppsWin::installOpener();
+    AppDelegate delegate(SettingsStore::standard());
+    AppLaunch::connect(delegate, instance);
+    delegate.openFiles(files);
+    delegate.start();
     return QApplication::exec();
 }

@@ -16,7 +16,12 @@ target_compile_definitions(lumvane_common INTERFACE
     QT_NO_FOREACH
     QT_NO_URL_CAST_FROM_STRING
     QT_DISABLE_DEPRECATED_BEFORE=0x060400)
-if(LUMVANE_SANITIZE)
+if(LUMVANE_FUZZ)
+    # Coverage for libFuzzer in every library; the fuzz programs add its main.
+    target_compile_options(lumvane_common INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(lumvane_common INTERFACE -fsanitize=address,undefined)
+elseif(LUMVANE_SANITIZE)
     target_compile_options(lumvane_common INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(lumvane_common INTERFACE -fsanitize=address,undefined)

@@ -10,6 +10,7 @@
 #include "foundation/identity/KelvoApp.h"
 #include "interface/FileDialogPanelPresenter.h"
 #include "interface/MessageBoxAlertPresenter.h"
+#include "interface/TavelinAppsWin.h"
 #include "views/LightDarkViewModifier.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/QuickActionHost.h"
@@ -33,9 +34,14 @@ int main(int argc, char* argv[])
     // its results placed beside the selected files.
     const auto host = std::make_shared<QuickActionHost>(QuickActionHost::fileURLs(QApplication::arguments().mid(1)));
     QObject::connect(host.get(), &QuickActionHost::finished, &app, &QApplication::quit);
+    QObject::connect(host.get(),
+        &QuickActionHost::placementFailed,
+        &GlobalViewModel::shared(),
+        &GlobalViewModel::reportPlacementFailure);
     GlobalViewModel::shared().receiveExtensionContext(host);
 
     LightDarkViewModifier::install();
+    TavelinAppsWin::installOpener();
     QWidget window;
     window.setWindowTitle(QStringLiteral("Lumvane"));
     window.setFixedSize(600, 386);

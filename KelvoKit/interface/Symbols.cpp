@@ -40,6 +40,7 @@ constexpr std::array table {
     Entry { "gearshape", 0xF013 }, // cog
     Entry { "icloud.and.arrow.down", 0xF0ED }, // cloud-download
     Entry { "info.circle", 0xF05A }, // info-circle
+    Entry { "photo", 0xF03E }, // picture-o
     Entry { "plus", 0xF067 }, // plus
     Entry { "plus.app", 0xF196 }, // plus-square-o
     Entry { "plus.rectangle", 0xF196 }, // plus-square-o

@@ -81,6 +81,17 @@ private:
     int m_fd;
 };
 
+// A handle on the database file; a file it creates is readable and writable
+// by the user only, and SQLite gives the "-wal" and "-shm" files beside it
+// the same mode.
+SqliteConnection openUserOnly(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    return SqliteConnection(path);
+}
+
 // While set, closing the handle leaves the "-wal" and "-shm" files alone: on
 // a file that may be moved aside they must never be deleted by name.
 void keepCompanions(SqliteConnection& db, bool keep)
@@ -137,13 +148,21 @@ Inspection inspect(SqliteConnection& db)
     }
 }
 
-void createSchema(SqliteConnection& db)
+// Gives a new, empty file the schema. Alone under the folder's exclusive
+// lock: the first switch to WAL needs the file to itself, and SQLite refuses
+// it at once, without waiting, when another process is switching the same
+// file at the same moment (both programs starting on a clean account).
+void createSchema(const QString& path, const QString& folder)
 {
+    const FolderLock lock(folder, LOCK_EX);
+    SqliteConnection db = openUserOnly(path);
+    keepCompanions(db, true);
+    // Another handle may have created it while this one waited for the lock.
+    if (inspect(db).kind != Kind::empty)
+        return;
     db.exec("PRAGMA journal_mode = WAL");
     SqliteTransaction transaction(db);
-    // Another handle may have created it while this one waited for the lock.
-    if (inspect(db).kind == Kind::empty)
-        db.exec(createSchemaSql);
+    db.exec(createSchemaSql);
     transaction.commit();
 }
 
@@ -174,7 +193,7 @@ void setAside(const QString& path, const QString& folder)
         return;
     Inspection found;
     {
-        SqliteConnection db(path);
+        SqliteConnection db = openUserOnly(path);
         keepCompanions(db, true);
         found = inspect(db);
     }
@@ -217,25 +236,27 @@ SqliteConnection DatabaseFile::open(const DatabaseConfiguration& configuration)
     const QString path = configuration.fileURL.path();
     const QString folder = QFileInfo(path).absolutePath();
 
-    // Each round either returns a handle or sets one file aside; a third
-    // round means other programs keep putting foreign files in its place.
-    for (int round = 0; round < 3; ++round) {
+    // Each round returns a handle, gives a new file the schema or sets one
+    // file aside; a fifth round means other programs keep putting foreign
+    // files in its place.
+    for (int round = 0; round < 4; ++round) {
+        Kind kind = Kind::foreign;
         {
             const FolderLock lock(folder, LOCK_SH);
-            SqliteConnection db(path);
+            SqliteConnection db = openUserOnly(path);
             keepCompanions(db, true);
-            Kind kind = inspect(db).kind;
-            if (kind == Kind::empty) {
-                createSchema(db);
-                kind = inspect(db).kind;
-            }
+            kind = inspect(db).kind;
             if (kind == Kind::ours) {
                 keepCompanions(db, false);
                 db.exec("PRAGMA journal_mode = WAL");
                 return db;
             }
         }
-        setAside(path, folder);
+        if (kind == Kind::empty) {
+            createSchema(path, folder);
+        } else {
+            setAside(path, folder);
+        }
     }
     throw AppError(QStringLiteral("Cannot open the database file %1").arg(path));
 }

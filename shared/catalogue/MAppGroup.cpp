@@ -15,7 +15,7 @@ QString MAppGroup::groupIdentifier()
 QString MAppGroup::containerPath()
 {
     static const QString value = [] {
-        QString path = XdgDirs::dataHome() + QStringLiteral("/Lumvane/Group Containers/") + groupIdentifier();
+        QString path = XdgDirs::dataHome() + QStringLiteral("/lumvane");
         QDir().mkpath(path);
         return path;
     }();

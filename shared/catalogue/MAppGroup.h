@@ -6,20 +6,22 @@
 #include "foundation/url/Url.h"
 
 // The folder both programs share: the database and the models folder.
-// It is $XDG_DATA_HOME/Lumvane/Group Containers/<groupIdentifier>/, created
-// on first use. Every member is computed once, on first use from any thread,
-// and kept for the life of the process.
+// It is $XDG_DATA_HOME/lumvane/, created on first use; each program's own
+// folder is beside the shared files in it (KelvoApp::getAppContainerURL).
+// Every member is computed once, on first use from any thread, and kept for
+// the life of the process.
 class MAppGroup final
 {
 public:
     MAppGroup() = delete;
 
-    // The team identifier followed by ".com.tavelin.pixeno.sharedData".
+    // The team identifier followed by ".com.tavelin.pixeno.sharedData": the
+    // group's name towards the stores. No folder here is named after it.
     static QString groupIdentifier();
     // The container folder, as a folder URL and as a path.
     static Url containerURL();
     static QString containerPath();
-    // "default.realm" in the container.
+    // "default.realm" in the container, readable by the user only.
     static Url databaseFileURL();
     // "models" in the container (not created here).
     static QString modelsDir();

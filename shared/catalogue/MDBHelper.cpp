@@ -4,6 +4,8 @@
 #include <chrono>
 #include <exception>
 
+#include <QFileInfo>
+
 #include "catalogue/DatabaseConfiguration.h"
 #include "catalogue/DatabaseFile.h"
 #include "reporting/LogMan.h"
@@ -93,14 +95,19 @@ void MDBHelper::initModels()
     }
 }
 
-void MDBHelper::startupTask()
+bool MDBHelper::startupTask(EmbedModelInstall install)
 {
     logInfo(QStringLiteral("db warmup"));
     if (m_appGroupFile.isFileURL())
         LogMan::shared().debug(m_appGroupFile.absoluteString());
     initModels();
-    initEmbedModel();
+    const bool leftToCaller = install == EmbedModelInstall::later
+        && !QFileInfo(MAppGroup::modelsDir() + QLatin1Char('/') + ShippedModel::key() + QStringLiteral(".mlmodelc"))
+                .isDir();
+    if (!leftToCaller)
+        initEmbedModel();
     logInfo(QStringLiteral("Init on startup task finished"));
+    return leftToCaller;
 }
 
 void MDBHelper::initEmbedModel() { initEmbedModel(Bundle::main()); }

@@ -35,12 +35,21 @@ public:
     // Throws SqliteError or AppError.
     SqliteConnection openDatabase() const;
 
+    // When the shipped model is installed at start-up.
+    enum class EmbedModelInstall {
+        // Within startupTask().
+        now,
+        // By the caller, with initEmbedModel() on a worker, so a window can
+        // show first.
+        later,
+    };
     // Runs at every start of both programs, on the main thread: seeds the
     // catalogue and installs the shipped model when its compiled folder is
-    // missing.
-    void startupTask();
+    // missing. Returns true when that install is left to the caller
+    // (EmbedModelInstall::later and the folder missing).
+    bool startupTask(EmbedModelInstall install = EmbedModelInstall::now);
     // Unpacks and compiles the shipped model into the models folder when its
-    // compiled folder is missing. The record of the shipped model follows the
+    // compiled folder is missing. Any thread. The record of the shipped model follows the
     // outcome: error with the message when the install fails, downloaded
     // again once an install succeeds.
     void initEmbedModel();

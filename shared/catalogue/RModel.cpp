@@ -6,6 +6,7 @@
 #include "catalogue/MAppGroup.h"
 #include "catalogue/ModelProfile.h"
 #include "download/ModelHostKeys.h"
+#include "download/SecureAddress.h"
 #include "catalogue/SqliteConnection.h"
 #include "foundation/system/SettingsStore.h"
 
@@ -34,12 +35,12 @@ QList<RModel> allRows(SqliteStatement& statement)
     return models;
 }
 
-// base + fixed path + "/" + name, the name as one percent-encoded component.
+// base + fixed path + "/" + name, the name as one percent-encoded component;
+// empty unless base is an accepted address (SecureAddress).
 Url addressOn(const QString& base, QLatin1String fixedPath, const QString& name)
 {
     QUrl url(base.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+    if (!SecureAddress::isAccepted(url))
         return {};
     QString path = url.path(QUrl::FullyEncoded);
     while (path.endsWith(QLatin1Char('/')))

@@ -40,7 +40,8 @@ struct RModel {
     QString compiledModelPath() const;
     QString zipPath() const;
     // The archive's address on the primary or the backup host; empty while
-    // that host's setting is empty or not an http(s) address.
+    // that host's setting is empty or not an https address (plain http only
+    // to this machine: SecureAddress).
     Url downloadURL(bool backup) const;
     // The runner resizes the input to a fixed square for these models.
     bool isFixedInputSize() const;

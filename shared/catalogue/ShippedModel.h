@@ -17,7 +17,9 @@ namespace ShippedModel
 QString key();
 
 // Installs the shipped model from bundle's resources into modelsDir unless
-// "RealESRGAN_x4plus.mlmodelc" is already there, logging each step:
+// "RealESRGAN_x4plus.mlmodelc" is already there. First removes the staging
+// folders that an unpacking or compiling killed at an earlier start left in
+// modelsDir (StagingCleanup::sweepModelsFolder). Logs each step:
 //   compiled folder present    "System embed ai model exist. Skip init" (info)
 //   otherwise                  "System embed AI model not exist. Start init" (info)
 //   no archive                 "Embed RealESRGAN_x4plus not exist.Please reinstall app" (info)
@@ -27,7 +29,9 @@ QString key();
 //   done                       "Init system model finished" (info), then a
 //                              "__MACOSX" folder in modelsDir is removed
 // Returns success when the compiled folder is in place at the end, else the
-// failure's message for the model's record. Runs on the calling thread.
+// failure's message for the model's record. The whole install holds the
+// models folder's ModelInstallLock, so when both programs start at once the
+// second waits for the first and then skips. Runs on the calling thread.
 ModelOutcome install(const Bundle& bundle, const QString& modelsDir);
 
 } // namespace ShippedModel

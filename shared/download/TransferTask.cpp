@@ -9,6 +9,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QUrl>
+
+#include "download/SecureAddress.h"
 
 namespace
 {
@@ -68,11 +71,15 @@ void TransferTask::start()
         complete(std::nullopt, TransferError { TransferError::Kind::cancelled, tr("The transfer was cancelled.") });
         return;
     }
+    if (!SecureAddress::isAccepted(m_request.url.toQUrl())) {
+        complete(std::nullopt, TransferError { TransferError::Kind::failed, refusedAddress(m_request.url.toQUrl()) });
+        return;
+    }
     QNetworkRequest request(m_request.url.toQUrl());
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    // Follows redirects, but never from https to http.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Follows redirects to accepted addresses only (onRedirected).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     for (const auto& [name, value] : m_request.headers)
         request.setRawHeader(name.toUtf8(), value.toUtf8());
     m_reply = m_request.method == TransferRequest::Method::head ? m_manager->head(request) : m_manager->get(request);
@@ -80,7 +87,7 @@ void TransferTask::start()
         m_reply->setReadBufferSize(readBufferSize);
     connect(m_reply, &QNetworkReply::readyRead, this, &TransferTask::onReadyRead);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &TransferTask::restartIdleTimer);
-    connect(m_reply, &QNetworkReply::redirected, this, &TransferTask::restartIdleTimer);
+    connect(m_reply, &QNetworkReply::redirected, this, &TransferTask::onRedirected);
     connect(m_reply, &QNetworkReply::finished, this, &TransferTask::onFinished);
     restartIdleTimer();
 }
@@ -152,6 +159,25 @@ void TransferTask::onFinished()
     complete(answer, std::nullopt);
 }
 
+void TransferTask::onRedirected(const QUrl& url)
+{
+    if (!m_reply || m_completed)
+        return;
+    if (!SecureAddress::isAccepted(url)) {
+        m_refusal = refusedAddress(url);
+        m_reply->abort();
+        return;
+    }
+    restartIdleTimer();
+    emit m_reply->redirectAllowed();
+}
+
+QString TransferTask::refusedAddress(const QUrl& url)
+{
+    return tr("%1 is not a secure address: only https addresses are fetched, and plain http from this machine.")
+        .arg(url.toDisplayString());
+}
+
 void TransferTask::onTimedOut()
 {
     if (!m_reply || m_completed)
@@ -221,6 +247,8 @@ std::optional<TransferError> TransferTask::transportError() const
     }
     if (m_writeError)
         return TransferError { Kind::failed, *m_writeError };
+    if (m_refusal)
+        return TransferError { Kind::failed, *m_refusal };
     const QNetworkReply::NetworkError code = m_reply->error();
     if (code == QNetworkReply::NoError)
         return std::nullopt;

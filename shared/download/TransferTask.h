@@ -15,6 +15,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QUrl;
 
 // One HTTP request in flight, made by TransferSession. It lives on the session's
 // thread (the main thread) and emits every signal there.
@@ -25,6 +26,9 @@ class QNetworkReply;
 // the whole body in memory; once a complete HTTP answer has arrived it emits
 // downloadFinished and removes the file when the signal returns, so a receiver
 // that keeps the file moves it away inside its slot.
+//
+// Only addresses SecureAddress accepts are fetched, the first one and every
+// one a redirect leads to; any other ends the task with a failure.
 //
 // completed is emitted exactly once, after every other signal. A time-out and a
 // cancellation are told apart by the task's own flags, never by the network
@@ -67,12 +71,14 @@ signals:
 private:
     void onReadyRead();
     void onFinished();
+    void onRedirected(const QUrl& url);
     void onTimedOut();
     void restartIdleTimer();
     bool store(const QByteArray& data);
     bool openTemporaryFile();
     void discardTemporaryFile();
     std::optional<TransferError> transportError() const;
+    static QString refusedAddress(const QUrl& url);
     TransferResponse response() const;
     qint64 announcedLength() const;
     void complete(const std::optional<TransferResponse>& response, const std::optional<TransferError>& error);
@@ -85,6 +91,7 @@ private:
     QTimer m_idleTimer;
     qint64 m_totalWritten = 0;
     std::optional<QString> m_writeError;
+    std::optional<QString> m_refusal; // a redirect to an address that is not accepted
     bool m_cancelled = false;
     bool m_timedOut = false;
     bool m_completed = false;

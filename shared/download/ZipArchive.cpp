@@ -89,6 +89,10 @@ void ZipArchive::read(std::int64_t index, const std::function<void(std::string_v
         if (count == 0)
             break;
         total += static_cast<std::uint64_t>(count);
+        // The declared size is what the archive was checked against: an
+        // entry never unpacks to more.
+        if (total > info.size)
+            throw AppError(entryError(info.name, QStringLiteral("it holds more than it declares")));
         sink(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
     }
     if (total != info.size)

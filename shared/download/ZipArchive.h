@@ -34,8 +34,8 @@ public:
     Entry entry(std::int64_t index) const;
 
     // Hands the entry's bytes to sink block by block. libzip checks the
-    // CRC-32 when the last block has been read; a mismatch, a short entry or
-    // a read error throws AppError.
+    // CRC-32 when the last block has been read; a mismatch, an entry shorter
+    // or longer than its declared size or a read error throws AppError.
     void read(std::int64_t index, const std::function<void(std::string_view)>& sink) const;
 
 private:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ZipKit.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -59,12 +60,26 @@ void checkLinkTarget(const QString& name, const QString& target)
         throw AppError(entryError(name, QStringLiteral("is a link that points outside the destination folder")));
 }
 
-std::vector<PlannedEntry> plan(const ZipArchive& archive)
+std::vector<PlannedEntry> plan(const ZipArchive& archive, const QString& archivePath)
 {
+    const std::int64_t count = archive.entryCount();
+    if (count > ZipKit::maxEntryCount) {
+        throw AppError(QStringLiteral("The archive %1 holds %2 entries, more than the %3 a model archive may hold.")
+                           .arg(archivePath)
+                           .arg(count)
+                           .arg(ZipKit::maxEntryCount));
+    }
     std::vector<PlannedEntry> entries;
     std::set<QString> seen;
-    for (std::int64_t i = 0; i < archive.entryCount(); ++i) {
+    std::uint64_t total = 0;
+    for (std::int64_t i = 0; i < count; ++i) {
         const ZipArchive::Entry entry = archive.entry(i);
+        total += std::min(entry.size, ZipKit::maxUnpackedBytes + 1);
+        if (total > ZipKit::maxUnpackedBytes) {
+            throw AppError(QStringLiteral("The archive %1 unpacks to more than the %2 MiB a model archive may hold.")
+                               .arg(archivePath)
+                               .arg(ZipKit::maxUnpackedBytes >> 20));
+        }
         if (entry.kind == ZipArchive::EntryKind::other)
             throw AppError(entryError(entry.name, QStringLiteral("is not a file, folder or link")));
         const QString path = relativePath(entry.name);
@@ -164,7 +179,7 @@ namespace ZipKit
 void unzipItem(const QString& archivePath, const QString& destinationDir)
 {
     const ZipArchive archive(archivePath);
-    const std::vector<PlannedEntry> entries = plan(archive);
+    const std::vector<PlannedEntry> entries = plan(archive, archivePath);
     if (!QDir().mkpath(destinationDir))
         throw AppError(QStringLiteral("The folder %1 cannot be created.").arg(destinationDir));
     QTemporaryDir staging(destinationDir + QStringLiteral("/.unzip-XXXXXX"));

@@ -4,9 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/system/AppError.h"
+
 using DnnlLoweringHelp::at;
+using DnnlLoweringHelp::bounded;
 using DnnlLoweringHelp::describe;
 using DnnlLoweringHelp::isOne;
+using DnnlLoweringHelp::maxChannels;
+using DnnlLoweringHelp::maxWindow;
 using DnnlLoweringHelp::multiply;
 using Unsupported = DnnlProgram::Unsupported;
 
@@ -30,6 +35,17 @@ std::vector<float> multiply(const std::vector<float>& a, const std::vector<float
 }
 
 std::string describe(const OnnxNode& node) { return "the operator " + node.opType; }
+
+int bounded(const OnnxNode& node, const char* what, std::int64_t value, std::int64_t low, std::int64_t high)
+{
+    if (value < low || value > high) {
+        throw AppError(QStringLiteral("The model is damaged: %1 has a %2 of %3 (at most %4 is possible).")
+                           .arg(QString::fromStdString(describe(node)), QString::fromLatin1(what))
+                           .arg(value)
+                           .arg(high));
+    }
+    return static_cast<int>(value);
+}
 
 } // namespace DnnlLoweringHelp
 
@@ -87,9 +103,12 @@ int DnnlLowering::outChannelsOf(const OnnxNode& conv) const
     const OnnxTensor* weights = conv.inputs.size() > 1 ? constant(conv.inputs[1]) : nullptr;
     if (weights == nullptr || weights->dims.size() != 4)
         return -1;
-    if (conv.opType == "Conv")
-        return static_cast<int>(weights->dims[0]);
-    return static_cast<int>(weights->dims[1] * intAttribute(conv, "group", 1));
+    const std::int64_t group = intAttribute(conv, "group", 1);
+    const std::int64_t perGroup = conv.opType == "Conv" ? weights->dims[0] : weights->dims[1];
+    if (perGroup < 1 || perGroup > maxChannels || group < 1 || group > maxChannels)
+        return -1;
+    const std::int64_t channels = conv.opType == "Conv" ? perGroup : perGroup * group;
+    return channels <= maxChannels ? static_cast<int>(channels) : -1;
 }
 
 // The nodes after a convolution that fold into it: constant Mul and Add,
@@ -175,11 +194,17 @@ DnnlLowering::Ref DnnlLowering::resolve(const std::string& name) const
     return found->second;
 }
 
-int DnnlLowering::addValue(const std::string& name, int channels)
+int DnnlLowering::addValue(const std::string& name, std::int64_t channels)
 {
     if (channels < 1)
         throw Unsupported("a tensor without a known channel count (" + name + ")");
-    m_program.values.push_back({ name, channels });
+    if (channels > maxChannels) {
+        throw AppError(QStringLiteral("The model is damaged: the tensor %1 has %2 channels (at most %3 are possible).")
+                           .arg(QString::fromStdString(name))
+                           .arg(channels)
+                           .arg(maxChannels));
+    }
+    m_program.values.push_back({ name, static_cast<int>(channels) });
     return static_cast<int>(m_program.values.size()) - 1;
 }
 
@@ -204,13 +229,15 @@ void DnnlLowering::readWindow(const OnnxNode& node,
     if (!kernelShape.empty()) {
         if (kernelShape.size() != 2)
             throw Unsupported(describe(node) + " over other than two dimensions");
-        kernel = { static_cast<int>(kernelShape[0]), static_cast<int>(kernelShape[1]) };
+        for (std::size_t i = 0; i < 2; ++i)
+            kernel[i] = bounded(node, "kernel extent", kernelShape[i], 0, maxWindow);
     }
     const std::vector<std::int64_t> strides = intsAttribute(node, "strides");
     if (!strides.empty()) {
         if (strides.size() != 2 || strides[0] < 1 || strides[1] < 1)
             throw Unsupported(describe(node) + " with these strides");
-        stride = { static_cast<int>(strides[0]), static_cast<int>(strides[1]) };
+        for (std::size_t i = 0; i < 2; ++i)
+            stride[i] = bounded(node, "stride", strides[i], 1, maxWindow);
     }
     const std::vector<std::int64_t> padding = intsAttribute(node, "pads");
     if (!padding.empty()) {
@@ -220,7 +247,7 @@ void DnnlLowering::readWindow(const OnnxNode& node,
         for (std::size_t i = 0; i < 4; ++i) {
             if (padding[i] < 0)
                 throw Unsupported(describe(node) + " with negative pads");
-            pads[i] = static_cast<int>(padding[i]);
+            pads[i] = bounded(node, "pad", padding[i], 0, maxWindow);
         }
     }
     const OnnxAttribute* mode = attribute(node, "auto_pad");
@@ -248,7 +275,11 @@ void DnnlLowering::lowerConv(std::size_t convNode, const std::vector<std::size_t
     const OnnxTensor* weights = constant(node.inputs[1]);
     if (weights == nullptr || weights->dims.size() != 4 || !weights->isComplete() || weights->values.empty())
         throw Unsupported(describe(node) + " with weights that are not a constant 4-D float tensor");
-    conv.group = static_cast<int>(intAttribute(node, "group", 1));
+    conv.group = bounded(node, "group count", intAttribute(node, "group", 1), 1, maxChannels);
+    for (std::size_t i = 0; i < 2; ++i) {
+        bounded(node, "weight channel count", weights->dims[i], 1, maxChannels);
+        bounded(node, "kernel extent", weights->dims[i + 2], 1, maxWindow);
+    }
     const auto dim = [&](std::size_t i) { return static_cast<int>(weights->dims[i]); };
     conv.kernel = { dim(2), dim(3) };
     readWindow(node, conv.kernel, conv.stride, conv.pads, conv.autoPad);
@@ -258,7 +289,8 @@ void DnnlLowering::lowerConv(std::size_t convNode, const std::vector<std::size_t
     if (!dilations.empty()) {
         if (dilations.size() != 2 || dilations[0] < 1 || dilations[1] < 1)
             throw Unsupported(describe(node) + " with these dilations");
-        conv.dilation = { static_cast<int>(dilations[0]), static_cast<int>(dilations[1]) };
+        for (std::size_t i = 0; i < 2; ++i)
+            conv.dilation[i] = bounded(node, "dilation", dilations[i], 1, maxWindow);
     }
     if (conv.transposed) {
         if (!intsAttribute(node, "output_shape").empty())
@@ -267,15 +299,16 @@ void DnnlLowering::lowerConv(std::size_t convNode, const std::vector<std::size_t
         if (!extra.empty()) {
             if (extra.size() != 2 || extra[0] < 0 || extra[1] < 0)
                 throw Unsupported("ConvTranspose with this output_padding");
-            conv.outputPadding = { static_cast<int>(extra[0]), static_cast<int>(extra[1]) };
+            for (std::size_t i = 0; i < 2; ++i)
+                conv.outputPadding[i] = bounded(node, "output padding", extra[i], 0, maxWindow);
         }
         if (conv.autoPad != DnnlAutoPad::explicitPads)
             throw Unsupported("ConvTranspose with auto_pad");
         conv.inChannels = dim(0);
-        conv.outChannels = dim(1) * conv.group;
+        conv.outChannels = bounded(node, "channel count", std::int64_t(dim(1)) * conv.group, 1, maxChannels);
     } else {
         conv.outChannels = dim(0);
-        conv.inChannels = dim(1) * conv.group;
+        conv.inChannels = bounded(node, "channel count", std::int64_t(dim(1)) * conv.group, 1, maxChannels);
     }
     if (conv.outChannels % conv.group != 0 || conv.inChannels % conv.group != 0)
         throw Unsupported(describe(node) + " whose channels do not split into its groups");

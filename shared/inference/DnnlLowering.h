@@ -50,7 +50,8 @@ private:
 
     Ref resolve(const std::string& name) const;
     int materialise(const Ref& ref);
-    int addValue(const std::string& name, int channels);
+    // Throws Unsupported below one channel, AppError above maxChannels.
+    int addValue(const std::string& name, std::int64_t channels);
     int channels(int value) const { return m_program.values[static_cast<std::size_t>(value)].channels; }
     void append(DnnlOp op) { m_program.ops.push_back(std::move(op)); }
 
@@ -75,6 +76,17 @@ private:
 // Small helpers the lowering's files share.
 namespace DnnlLoweringHelp
 {
+
+// Bounds on what a model file may declare, far beyond any real network's,
+// so that every size computed from them fits: the channels of a tensor, and
+// each window value (kernel extent, stride, dilation, pad, output padding,
+// block size, enlargement factor).
+inline constexpr std::int64_t maxChannels = std::int64_t(1) << 16;
+inline constexpr std::int64_t maxWindow = std::int64_t(1) << 12;
+
+// value when it lies in [low, high]; otherwise the model is damaged or
+// hostile and is refused with an AppError naming the node and the value.
+int bounded(const OnnxNode& node, const char* what, std::int64_t value, std::int64_t low, std::int64_t high);
 
 bool isOne(const std::vector<float>& scale);
 // Element i of a constant of one value or one per channel.

@@ -2,11 +2,16 @@
 // DnnlLowering's nodes that stand alone, kept apart for size.
 #include "DnnlLowering.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "foundation/system/AppError.h"
+
 using DnnlLoweringHelp::at;
+using DnnlLoweringHelp::bounded;
 using DnnlLoweringHelp::describe;
 using DnnlLoweringHelp::isOne;
+using DnnlLoweringHelp::maxWindow;
 using DnnlLoweringHelp::multiply;
 using Unsupported = DnnlProgram::Unsupported;
 
@@ -120,7 +125,7 @@ void DnnlLowering::lowerNode(const OnnxNode& node)
         if (axis != 1 && axis != -3)
             throw Unsupported("Concat along other than the channels");
         DnnlConcat concat;
-        int total = 0;
+        std::int64_t total = 0;
         for (const std::string& name : node.inputs) {
             concat.inputs.push_back(materialise(resolve(name)));
             total += channels(concat.inputs.back());
@@ -164,8 +169,15 @@ void DnnlLowering::lowerNode(const OnnxNode& node)
         resize.input = materialise(resolve(node.inputs[0]));
         const float y = scales->values[2];
         const float x = scales->values[3];
-        if (y < 1.0F || x < 1.0F || y != std::floor(y) || x != std::floor(x))
+        if (!(y >= 1.0F && x >= 1.0F) || y != std::floor(y) || x != std::floor(x))
             throw Unsupported("Resize by other than whole factors");
+        // Compared as floats: a larger one need not fit an integer.
+        if (y > float(maxWindow) || x > float(maxWindow)) {
+            throw AppError(QStringLiteral("The model is damaged: %1 has a factor of %2 (at most %3 is possible).")
+                               .arg(QString::fromStdString(describe(node)))
+                               .arg(double(std::max(y, x)))
+                               .arg(maxWindow));
+        }
         resize.scaleY = static_cast<int>(y);
         resize.scaleX = static_cast<int>(x);
         const int output = addValue(out, channels(resize.input));
@@ -175,7 +187,10 @@ void DnnlLowering::lowerNode(const OnnxNode& node)
         requireInputs(1);
         DnnlDepthToSpace shuffle;
         shuffle.input = materialise(resolve(node.inputs[0]));
-        shuffle.block = static_cast<int>(intAttribute(node, "blocksize", 0));
+        const std::int64_t block = intAttribute(node, "blocksize", 0);
+        if (block < 1)
+            throw Unsupported("DepthToSpace whose channels do not split into its blocks");
+        shuffle.block = bounded(node, "block size", block, 1, maxWindow);
         const OnnxAttribute* mode = attribute(node, "mode");
         shuffle.columnRowDepth = mode != nullptr && mode->s == "CRD";
         if (mode != nullptr && mode->s != "CRD" && mode->s != "DCR")

@@ -19,25 +19,35 @@ AppError doesNotFit(int height, int width)
     return AppError(QStringLiteral("The model cannot run on an input of %1 x %2 pixels.").arg(width).arg(height));
 }
 
+// The longest side a value may have: far beyond any tile, so that sizes
+// computed from it and the model's window values (at most 2^12) fit.
+constexpr std::int64_t maxSide = std::int64_t(1) << 20;
+
 // Padding before and after one dimension, and the output length, of a
-// sliding window (kernel extent already dilated).
+// sliding window (kernel extent already dilated). Computed in 64 bits: the
+// inputs are bounded, their products are not within int.
 struct Window {
-    int begin = 0;
-    int end = 0;
-    int output = 0;
+    std::int64_t begin = 0;
+    std::int64_t end = 0;
+    std::int64_t output = 0;
 };
 
-Window slide(int input, int extent, int stride, int begin, int end, DnnlAutoPad autoPad)
+Window slide(std::int64_t input,
+    std::int64_t extent,
+    std::int64_t stride,
+    std::int64_t begin,
+    std::int64_t end,
+    DnnlAutoPad autoPad)
 {
     Window window { begin, end, 0 };
     if (autoPad != DnnlAutoPad::explicitPads) {
-        const int output = (input + stride - 1) / stride;
-        const int total = std::max(0, (output - 1) * stride + extent - input);
-        const int small = total / 2;
+        const std::int64_t output = (input + stride - 1) / stride;
+        const std::int64_t total = std::max<std::int64_t>(0, (output - 1) * stride + extent - input);
+        const std::int64_t small = total / 2;
         window.begin = autoPad == DnnlAutoPad::sameUpper ? small : total - small;
         window.end = total - window.begin;
     }
-    const int span = input + window.begin + window.end - extent;
+    const std::int64_t span = input + window.begin + window.end - extent;
     window.output = span < 0 ? 0 : span / stride + 1;
     return window;
 }
@@ -85,16 +95,19 @@ void DnnlPlan::inferShapes(const std::vector<std::vector<int>>& inputShapes)
         if (shape.size() != 4 || shape[0] != 1
             || shape[1] != m_program.values[static_cast<std::size_t>(value)].channels)
             throw AppError(QStringLiteral("The model input does not have the channels the model takes."));
+        if (shape[2] < 1 || shape[3] < 1 || shape[2] > maxSide || shape[3] > maxSide)
+            throw doesNotFit(shape[2], shape[3]);
         m_sizes[static_cast<std::size_t>(value)] = { shape[2], shape[3] };
     }
     const auto size = [&](int value) { return m_sizes[static_cast<std::size_t>(value)]; };
     for (const DnnlOp& op : m_program.ops) {
-        std::array<int, 2> out {};
+        // Sizes in 64 bits until they are checked against maxSide below.
+        std::array<std::int64_t, 2> out {};
         if (const auto* conv = std::get_if<DnnlConv>(&op.kind)) {
             const auto [h, w] = size(conv->input);
             for (std::size_t d = 0; d < 2; ++d) {
-                const int input = d == 0 ? h : w;
-                const int extent = (conv->kernel[d] - 1) * conv->dilation[d] + 1;
+                const std::int64_t input = d == 0 ? h : w;
+                const std::int64_t extent = std::int64_t(conv->kernel[d] - 1) * conv->dilation[d] + 1;
                 if (conv->transposed) {
                     out[d] = (input - 1) * conv->stride[d] + extent - conv->pads[d] - conv->pads[d + 2]
                         + conv->outputPadding[d];
@@ -104,7 +117,7 @@ void DnnlPlan::inferShapes(const std::vector<std::vector<int>>& inputShapes)
                 }
             }
             for (const DnnlTerm& term : conv->addends) {
-                if (size(term.value) != out)
+                if (size(term.value)[0] != out[0] || size(term.value)[1] != out[1])
                     throw doesNotFit(h, w);
             }
         } else if (const auto* pool = std::get_if<DnnlMaxPool>(&op.kind)) {
@@ -115,31 +128,37 @@ void DnnlPlan::inferShapes(const std::vector<std::vector<int>>& inputShapes)
                              .output;
             }
         } else if (const auto* resize = std::get_if<DnnlResize>(&op.kind)) {
-            out = { size(resize->input)[0] * resize->scaleY, size(resize->input)[1] * resize->scaleX };
+            out = { std::int64_t(size(resize->input)[0]) * resize->scaleY,
+                std::int64_t(size(resize->input)[1]) * resize->scaleX };
         } else if (const auto* shuffle = std::get_if<DnnlDepthToSpace>(&op.kind)) {
-            out = { size(shuffle->input)[0] * shuffle->block, size(shuffle->input)[1] * shuffle->block };
-        } else if (const auto* sum = std::get_if<DnnlSum>(&op.kind)) {
-            out = size(sum->terms.front().value);
-            for (const DnnlTerm& term : sum->terms) {
-                if (size(term.value) != out)
-                    throw doesNotFit(out[0], out[1]);
+            out = { std::int64_t(size(shuffle->input)[0]) * shuffle->block,
+                std::int64_t(size(shuffle->input)[1]) * shuffle->block };
+        } else {
+            std::vector<int> same; // inputs that must all have one size
+            if (const auto* sum = std::get_if<DnnlSum>(&op.kind)) {
+                for (const DnnlTerm& term : sum->terms)
+                    same.push_back(term.value);
+            } else if (const auto* concat = std::get_if<DnnlConcat>(&op.kind)) {
+                same = concat->inputs;
+            } else if (const auto* affine = std::get_if<DnnlAffine>(&op.kind)) {
+                same = { affine->input };
+            } else if (const auto* activation = std::get_if<DnnlActivationOp>(&op.kind)) {
+                same = { activation->input };
             }
-        } else if (const auto* concat = std::get_if<DnnlConcat>(&op.kind)) {
-            out = size(concat->inputs.front());
-            for (const int input : concat->inputs) {
-                if (size(input) != out)
-                    throw doesNotFit(out[0], out[1]);
+            if (same.empty())
+                throw AppError(QStringLiteral("The model has an operation without inputs."));
+            const std::array<int, 2> first = size(same.front());
+            for (const int input : same) {
+                if (size(input) != first)
+                    throw doesNotFit(first[0], first[1]);
             }
-        } else if (const auto* affine = std::get_if<DnnlAffine>(&op.kind)) {
-            out = size(affine->input);
-        } else if (const auto* activation = std::get_if<DnnlActivationOp>(&op.kind)) {
-            out = size(activation->input);
+            out = { first[0], first[1] };
         }
-        if (out[0] < 1 || out[1] < 1) {
+        if (out[0] < 1 || out[1] < 1 || out[0] > maxSide || out[1] > maxSide) {
             const auto [h, w] = size(m_program.inputs.front());
             throw doesNotFit(h, w);
         }
-        m_sizes[static_cast<std::size_t>(op.output)] = out;
+        m_sizes[static_cast<std::size_t>(op.output)] = { static_cast<int>(out[0]), static_cast<int>(out[1]) };
     }
     for (const int output : m_program.outputs) {
         const auto [h, w] = size(output);

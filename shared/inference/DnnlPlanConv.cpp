@@ -63,16 +63,16 @@ DnnlPlan::ConvChoice DnnlPlan::chooseConv(const DnnlConv& conv, int output) cons
     std::array<memory::dim, 2> begin {};
     std::array<memory::dim, 2> end {};
     for (std::size_t d = 0; d < 2; ++d) {
-        const int input = d == 0 ? h : w;
-        const int extent = (conv.kernel[d] - 1) * conv.dilation[d] + 1;
+        const memory::dim input = d == 0 ? h : w;
+        const memory::dim extent = memory::dim(conv.kernel[d] - 1) * conv.dilation[d] + 1;
         begin[d] = conv.pads[d];
         end[d] = conv.pads[d + 2];
         if (conv.transposed) {
             end[d] -= conv.outputPadding[d];
         } else if (conv.autoPad != DnnlAutoPad::explicitPads) {
-            const int output = (input + conv.stride[d] - 1) / conv.stride[d];
-            const int total = std::max(0, (output - 1) * conv.stride[d] + extent - input);
-            const int small = total / 2;
+            const memory::dim output = (input + conv.stride[d] - 1) / conv.stride[d];
+            const memory::dim total = std::max<memory::dim>(0, (output - 1) * conv.stride[d] + extent - input);
+            const memory::dim small = total / 2;
             begin[d] = conv.autoPad == DnnlAutoPad::sameUpper ? small : total - small;
             end[d] = total - begin[d];
         }

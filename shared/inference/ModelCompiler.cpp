@@ -14,6 +14,7 @@
 
 #include "inference/CompiledModel.h"
 #include "foundation/files/DeleteFileIfExists.h"
+#include "inference/ModelInstallLock.h"
 #include "inference/ModelLog.h"
 #include "inference/OnnxGraph.h"
 #include "inference/OpenCvEngine.h"
@@ -102,6 +103,27 @@ void moveWithoutReplacing(const QString& from, const QString& to)
                        .arg(to, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
+// A compiled folder with its graph and a readable manifest.
+bool isComplete(const QString& compiledPath)
+{
+    if (!QFileInfo(CompiledModel::onnxPath(compiledPath)).isFile())
+        return false;
+    try {
+        CompiledModel::readSignature(compiledPath);
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+ModelOutcome failure(const std::exception& error)
+{
+    const QString message = localizedDescription(error);
+    ModelLog::report(message);
+    ModelLog::error(message);
+    return ModelOutcome::failure(message);
+}
+
 } // namespace
 
 namespace ModelCompiler
@@ -127,25 +149,31 @@ void compile(const QString& sourcePath, const QString& destinationPath)
 
 ModelOutcome compileModel(const QString& key, const QString& modelsDir)
 {
+    try {
+        const ModelInstallLock lock(modelsDir);
+        return compileModel(key, modelsDir, lock);
+    } catch (const AppError& error) {
+        return failure(error);
+    }
+}
+
+ModelOutcome compileModel(const QString& key, const QString& modelsDir, const ModelInstallLock&)
+{
     const QString source = modelsDir + QLatin1Char('/') + key + QStringLiteral(".mlmodel");
     const QString destination = modelsDir + QLatin1Char('/') + key + QStringLiteral(".mlmodelc");
-    const auto fail = [](const std::exception& error) {
-        const QString message = localizedDescription(error);
-        ModelLog::report(message);
-        ModelLog::error(message);
-        return ModelOutcome::failure(message);
-    };
-    try {
-        compile(source, destination);
-    } catch (const std::exception& error) {
-        return fail(error);
+    if (!isComplete(destination)) {
+        try {
+            compile(source, destination);
+        } catch (const std::exception& error) {
+            return failure(error);
+        }
     }
     try {
         deleteFileIfExists(source);
     } catch (const AppError& error) {
         // The compiled model is in place and usable; the leftover source is
         // reported but does not make the outcome a failure.
-        fail(error);
+        failure(error);
         return ModelOutcome::success();
     }
     ModelLog::info(QStringLiteral("Success compile ai model ") + key);

@@ -5,6 +5,8 @@
 
 #include "inference/ModelOutcome.h"
 
+class ModelInstallLock;
+
 // Compilation of a model file "<key>.mlmodel" (an ONNX graph) into the
 // compiled folder "<key>.mlmodelc" that the inference engine loads.
 namespace ModelCompiler
@@ -18,11 +20,16 @@ void compile(const QString& sourcePath, const QString& destinationPath);
 
 // The catalogue's compile step for key in modelsDir: compiles
 // "<key>.mlmodel" into "<key>.mlmodelc" and then removes the source. On
-// success logs "Success compile ai model <key>" (info). On failure reports
-// the message to the error reporter, logs it (error) and returns it; a source
-// that cannot be removed is reported and logged the same way, but the
-// outcome stays a success because the compiled model is in place. Runs on
-// the calling thread; may take seconds for a large model.
+// success logs "Success compile ai model <key>" (info). A complete compiled
+// folder that is already there (another program compiled the model first) is
+// kept and counts as that success. On failure reports the message to the
+// error reporter, logs it (error) and returns it; a source that cannot be
+// removed is reported and logged the same way, but the outcome stays a
+// success because the compiled model is in place. Holds the models folder's
+// ModelInstallLock throughout, waiting for it when another process or thread
+// has it. Runs on the calling thread; may take seconds for a large model.
 ModelOutcome compileModel(const QString& key, const QString& modelsDir);
+// The same for a caller that already holds the models folder's lock.
+ModelOutcome compileModel(const QString& key, const QString& modelsDir, const ModelInstallLock& held);
 
 } // namespace ModelCompiler

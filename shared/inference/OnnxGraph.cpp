@@ -58,6 +58,8 @@ constexpr int kDimValue = 1;
 constexpr int kElemFloat = 1;
 constexpr int kElemInt64 = 7;
 
+constexpr std::int64_t maxTensorValues = std::int64_t(1) << 31;
+
 QString text(std::string_view bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
 float floatFrom(std::string_view bytes)
@@ -188,6 +190,11 @@ std::pair<std::string, OnnxTensor> readTensor(std::string_view bytes, bool withV
         if (dim < 0 || dim > 0x7FFFFFFF)
             throw Malformed();
     }
+    // No tensor a file can hold has more values (protobuf messages end at
+    // 2 GiB); a larger count is a damaged or hostile header.
+    const std::int64_t count = tensor.declaredCount();
+    if (count < 0 || count > maxTensorValues)
+        throw AppError(QStringLiteral("The model declares a tensor of more values than a model file can hold."));
     if (external || (tensor.dataType != kElemFloat && tensor.dataType != kElemInt64)) {
         tensor.values.clear();
     } else if (tensor.dataType == kElemFloat && !raw.empty()) {

@@ -17,12 +17,15 @@ struct OnnxTensor {
     int dataType = 0;
     std::vector<float> values;
 
-    // The element count the dims describe (1 for a scalar).
+    // The element count the dims describe (1 for a scalar); -1 when a dim is
+    // negative or the count does not fit in 64 bits.
     std::int64_t declaredCount() const
     {
         std::int64_t count = 1;
-        for (const std::int64_t dim : dims)
-            count *= dim;
+        for (const std::int64_t dim : dims) {
+            if (dim < 0 || __builtin_mul_overflow(count, dim, &count))
+                return -1;
+        }
         return count;
     }
     bool isComplete() const { return static_cast<std::int64_t>(values.size()) == declaredCount(); }

@@ -144,6 +144,18 @@ void GlobalViewModel::applyRowUpdate(const ImgTaskUpdate& update)
     m_rows->apply(update);
 }
 
+void GlobalViewModel::reportPlacementFailure(const Url& source, const QString& message)
+{
+    assertMainThread();
+    for (const ImgTaskVM& row : m_rows->rows()) {
+        if (row.srcImgURL() != source)
+            continue;
+        ImgTaskUpdate failed(row.id(), ImgProcessState::error);
+        failed.errorMsg = message;
+        m_rows->apply(failed);
+    }
+}
+
 void GlobalViewModel::setOutputFolder(const std::optional<Url>& folder)
 {
     if (assign(m_outputFolder, folder))

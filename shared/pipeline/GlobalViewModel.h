@@ -140,6 +140,9 @@ public:
     // Applies a row change a task reported (main thread); a row that is no
     // longer in the list is left alone.
     void applyRowUpdate(const ImgTaskUpdate& update);
+    // Marks the rows made from source failed with message: the file manager
+    // could not put their result beside it (main thread).
+    void reportPlacementFailure(const Url& source, const QString& message);
     // The folder results are written into; none while not chosen.
     std::optional<Url> outputFolder() const { return m_outputFolder; }
     void setOutputFolder(const std::optional<Url>& folder);

@@ -38,7 +38,7 @@ void alertSelectModel() { MacOSKit::alert(QString(), AppText::textPleaseSelectAn
 // The folder under which every result request gets a folder of its own.
 QString resultsParent()
 {
-    return XdgDirs::cacheHome() + QStringLiteral("/Lumvane/") + KelvoApp::bundleID() + QStringLiteral("/Results");
+    return XdgDirs::cacheHome() + QStringLiteral("/lumvane/") + KelvoApp::executableName() + QStringLiteral("/Results");
 }
 
 } // namespace
@@ -75,7 +75,14 @@ void GlobalViewModel::loadInputFiles()
     };
     for (const std::shared_ptr<ItemProvider>& provider : attachments) {
         provider->loadInPlaceFileRepresentation(ItemProvider::imageTypeIdentifier,
-            [this, leave](const std::optional<Url>& file, bool, const std::exception_ptr&) {
+            [this, leave, source = provider->sourceURL()](
+                const std::optional<Url>& file, bool, const std::exception_ptr& error) {
+                // A file that gives no image makes no row; the log says why.
+                if (!file) {
+                    LogMan::shared().warn(QStringLiteral("Not loaded ")
+                        + (source ? source->absoluteString() : QStringLiteral("an item")) + QStringLiteral(": ")
+                        + (error ? localizedDescription(error) : QStringLiteral("no file")));
+                }
                 // Loads answer on several threads at once: the main queue
                 // puts their appends in one line and publishes each there.
                 if (file) {

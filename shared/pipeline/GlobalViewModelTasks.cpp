@@ -15,6 +15,7 @@
 #include "foundation/system/FilePanelPresenter.h"
 #include "foundation/system/MacOSKit.h"
 #include "foundation/url/UrlOpening.h"
+#include "reporting/LogMan.h"
 #include "pipeline/ImgTaskListModel.h"
 
 namespace
@@ -37,19 +38,28 @@ constexpr std::array<ImageType, 8> acceptedImageTypes { {
     { QLatin1StringView("tiff"), QLatin1StringView("image/tiff") },
 } };
 
-// An image file a task can take: an accepted extension, and a file that is
-// there and readable, so that no row is made for a file the runner cannot
-// open anyway.
-bool isAcceptedImageFile(const Url& url)
+// Why a file is no image file a task can take: an extension that is not
+// one of the accepted ones, or a file that is not there, not a regular file
+// or not readable, so that no row is made for a file the runner cannot open
+// anyway. None for a file that is taken.
+std::optional<QString> refusal(const Url& url)
 {
     const QString extension = url.pathExtension().toLower();
     const bool known = std::any_of(acceptedImageTypes.cbegin(),
         acceptedImageTypes.cend(),
         [&extension](const ImageType& type) { return extension == type.extension; });
-    if (!known || !url.isFileURL())
-        return false;
+    if (!url.isFileURL())
+        return QStringLiteral("not a local file");
+    if (!known)
+        return QStringLiteral("not an image type that can be processed");
     const QFileInfo info(url.path());
-    return info.isFile() && info.isReadable();
+    if (!info.exists())
+        return QStringLiteral("missing");
+    if (!info.isFile())
+        return QStringLiteral("not a regular file");
+    if (!info.isReadable())
+        return QStringLiteral("not readable");
+    return std::nullopt;
 }
 
 QStringList acceptedMimeTypes()
@@ -84,8 +94,11 @@ std::optional<QList<ImgTaskVM>> GlobalViewModel::addImageFiles(const QList<Url>&
 {
     QList<ImgTaskVM> rows;
     for (const Url& url : urls) {
-        if (isAcceptedImageFile(url))
-            rows.append(ImgTaskVM::create(url));
+        if (const std::optional<QString> reason = refusal(url)) {
+            LogMan::shared().warn(QStringLiteral("Not added ") + url.absoluteString() + QStringLiteral(": ") + *reason);
+            continue;
+        }
+        rows.append(ImgTaskVM::create(url));
     }
     if (rows.isEmpty())
         return std::nullopt;

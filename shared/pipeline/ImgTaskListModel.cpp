@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "foundation/system/MainQueue.h"
+#include "foundation/text/MText.h"
+#include "foundation/url/UrlFacts.h"
 #include "pipeline/TaskRowBoard.h"
 
 namespace
@@ -50,11 +52,31 @@ QVariant ImgTaskListModel::data(const QModelIndex& index, int role) const
         switch (index.column()) {
         case nameColumn:
             return row.srcImgURL().lastPathComponent();
+        case sizeColumn:
+            return UrlExt::fileSizeString(row.srcImgURL());
         case dimensionsColumn:
             return QStringLiteral("%1 x %2").arg(row.width()).arg(row.height());
         default:
             return {};
         }
+    default:
+        return {};
+    }
+}
+
+QVariant ImgTaskListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case nameColumn:
+        return MText::sysName();
+    case sizeColumn:
+        return MText::sysSize();
+    case dimensionsColumn:
+        return MText::sysDimensions();
+    case stateColumn:
+        return QString();
     default:
         return {};
     }

@@ -47,7 +47,14 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
+    // The display text of the name (the source's file name), size (the
+    // source file's size, read at each call) and dimensions ("W x H" of the
+    // source) columns; the state column has none. Rows keep describing their
+    // source after a result exists.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The column titles: the library's "sysName", "sysSize", "sysDimensions",
+    // and none for the state column.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     const QList<ImgTaskVM>& rows() const { return m_rows; }

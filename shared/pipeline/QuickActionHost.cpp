@@ -7,6 +7,9 @@
 #include <QFileInfo>
 
 #include "foundation/files/FilePlacement.h"
+#include "foundation/files/StagingCleanup.h"
+#include "foundation/files/XdgDirs.h"
+#include "settings/AppText.h"
 #include "reporting/LogMan.h"
 #include "foundation/identity/UIDKit.h"
 #include "foundation/url/UrlNaming.h"
@@ -27,16 +30,24 @@ QList<Url> QuickActionHost::fileURLs(const QStringList& arguments)
     for (const QString& argument : arguments) {
         if (argument.isEmpty())
             continue;
+        std::optional<Url> url;
         if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-            const Url url = Url::fromString(argument);
-            if (url.isFileURL() && !url.path().isEmpty())
-                urls.append(url);
+            url = Url::fromString(argument);
+            if (!url->isFileURL() || url->path().isEmpty())
+                continue;
+        } else if (argument.contains(QLatin1String("://"))) {
+            continue; // another program's address, not a file
+        } else {
+            url = Url::fileURLWithPath(QFileInfo(argument).absoluteFilePath());
+        }
+        // Looked at without opening: a named pipe or a device would block
+        // the first read of it.
+        const QFileInfo item(url->path());
+        if (item.exists() && !item.isFile()) {
+            LogMan::shared().warn(QStringLiteral("Not a regular file, left out: ") + url->path());
             continue;
         }
-        // Another program's address, not a file.
-        if (argument.contains(QLatin1String("://")))
-            continue;
-        urls.append(Url::fileURLWithPath(QFileInfo(argument).absoluteFilePath()));
+        urls.append(*url);
     }
     return urls;
 }
@@ -146,25 +157,56 @@ std::optional<Url> QuickActionHost::requestFile(ItemProvider& provider)
 
 void QuickActionHost::place(const Url& file, const Url& source)
 {
-    const Url wanted = source.deletingLastPathComponent().appendingPathComponent(file.lastPathComponent(), false);
+    const Url folder = source.deletingLastPathComponent();
+    QString reason;
+    std::optional<Url> placed = moveInto(file, folder, reason);
+    QString message;
+    if (!placed) {
+        LogMan::shared().error(QStringLiteral("Could not place ") + file.absoluteString() + QStringLiteral(" in ")
+            + folder.absoluteString() + QStringLiteral(": ") + reason);
+        // Kept where the user finds it rather than in a cache folder.
+        const QString pictures = XdgDirs::picturesDir();
+        QDir().mkpath(pictures);
+        QString picturesReason;
+        placed = moveInto(file, Url::fileURLWithPath(pictures, true), picturesReason);
+        if (placed) {
+            message = AppText::textResultSavedInstead().arg(folder.path(), placed->path());
+            LogMan::shared().warn(QStringLiteral("Placed ") + placed->absoluteString() + QStringLiteral(" instead"));
+        } else {
+            message = AppText::textFailToWriteResultTo() + QLatin1Char(' ') + folder.absoluteString();
+            LogMan::shared().error(QStringLiteral("Could not place ") + file.absoluteString() + QStringLiteral(" in ")
+                + pictures + QStringLiteral(": ") + picturesReason);
+        }
+    }
+    if (placed) {
+        // The folder was made for this one file.
+        QDir().rmdir(file.deletingLastPathComponent().path());
+        const std::lock_guard lock(m_mutex);
+        m_placedFiles.append(*placed);
+    }
+    if (!message.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [this, source, message] { emit placementFailed(source, message); }, Qt::QueuedConnection);
+    }
+}
+
+std::optional<Url> QuickActionHost::moveInto(const Url& file, const Url& folder, QString& reason)
+{
+    StagingCleanup::sweepOutputFolder(folder.path());
+    const Url wanted = folder.appendingPathComponent(file.lastPathComponent(), false);
     Url destination = wanted;
     for (int attempt = 0; attempt < placementAttempts; ++attempt) {
         const FilePlacement::MoveResult result = FilePlacement::moveNoReplace(file.path(), destination.path());
-        if (result.moved) {
-            // The folder was made for this one file.
-            QDir().rmdir(file.deletingLastPathComponent().path());
-            const std::lock_guard lock(m_mutex);
-            m_placedFiles.append(destination);
-            return;
-        }
+        if (result.moved)
+            return destination;
         if (!result.destinationTaken) {
-            LogMan::shared().error(QStringLiteral("Could not place ") + file.absoluteString() + QStringLiteral(" at ")
-                + destination.absoluteString() + QStringLiteral(": ") + result.errorText);
-            return;
+            reason = result.errorText;
+            return std::nullopt;
         }
         destination = UrlExt::renameByAddUUID(wanted, UIDKit::uuid());
     }
-    LogMan::shared().error(QStringLiteral("No free name for ") + wanted.absoluteString());
+    reason = QStringLiteral("no free name for ") + wanted.absoluteString();
+    return std::nullopt;
 }
 
 void QuickActionHost::finish()

@@ -33,8 +33,10 @@ class ItemProvider;
 // taken in the source's folder, "_" and a fresh id go before the extension
 // until a free name is found, so nothing is ever overwritten. The file is
 // moved (copied, then renamed, across file systems) and its emptied result
-// folder removed; a file that cannot be placed stays where the program wrote
-// it, and the failure is logged.
+// folder removed. A file that cannot be placed beside its source (a
+// read-only or vanished folder) is placed in the user's pictures folder by
+// the same rule, so it is kept where the user finds it; the failure is
+// logged and reported with placementFailed().
 //
 // Threads: the request's calls come on the main thread; the returned files
 // are asked for and placed on a worker thread of the host's own, which the
@@ -46,8 +48,9 @@ class QuickActionHost final : public QObject, public ExtensionContext
 
 public:
     // The files of a file manager's command line: absolute or relative paths
-    // (relative to the working folder) or file URLs; anything else and
-    // empty arguments are left out.
+    // (relative to the working folder) or file URLs; anything else, empty
+    // arguments and items that are there but are not regular files (folders,
+    // pipes, devices: never opened) are left out, each of the last logged.
     static QList<Url> fileURLs(const QStringList& arguments);
 
     // A request for these files, in their order.
@@ -78,6 +81,10 @@ public:
 signals:
     // The request was cancelled, or completed and its returned files placed.
     void finished();
+    // A result made from source could not be placed beside it; message says
+    // where it was kept, or that it could not be kept. Emitted on the main
+    // thread.
+    void placementFailed(const Url& source, const QString& message);
 
 private:
     // Asks each returned provider for its file in turn and places it.
@@ -85,6 +92,9 @@ private:
     // The file the provider hands over; none when it gives none.
     static std::optional<Url> requestFile(ItemProvider& provider);
     void place(const Url& file, const Url& source);
+    // Moves file into folder under its own name or a free suffixed one;
+    // the placed file, or none with the reason.
+    std::optional<Url> moveInto(const Url& file, const Url& folder, QString& reason);
     void finish();
 
     ExtensionItem m_inputItem;

@@ -13,6 +13,7 @@
 
 #include "settings/AppText.h"
 #include "foundation/files/FilePlacement.h"
+#include "foundation/files/StagingCleanup.h"
 #include "reporting/LogMan.h"
 #include "foundation/image/AVIFCoder.h"
 #include "foundation/image/ByteSink.h"
@@ -179,8 +180,10 @@ Url ResultWriter::write(const Image& image, const Url& outputURL, const Url& pro
         url = candidateName(outputURL, uid, ++attempt);
     }
 
-    std::optional<StagedFile> staged = StagedFile::create(url.deletingLastPathComponent().path(),
-        [&](const ByteSink& sink) { return encodeResult(image, url, processedURL, sink); });
+    const QString folder = url.deletingLastPathComponent().path();
+    StagingCleanup::sweepOutputFolder(folder);
+    std::optional<StagedFile> staged = StagedFile::create(
+        folder, [&](const ByteSink& sink) { return encodeResult(image, url, processedURL, sink); });
     if (!staged)
         throw writeFailure(url);
 

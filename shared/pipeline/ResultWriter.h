@@ -31,6 +31,7 @@ public:
     // Throws StringError with the message for the row when nothing could be
     // written: the encoder's own message when it throws one, otherwise the
     // localised "textFailToWriteResultTo" + " " + the URL's text. No partial
-    // file is left behind.
+    // file is left behind, and staging files that killed writes left in the
+    // folder are removed first (StagingCleanup::sweepOutputFolder).
     static Url write(const Image& image, const Url& outputURL, const Url& processedURL, const QString& uid);
 };

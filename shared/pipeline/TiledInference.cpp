@@ -21,7 +21,8 @@ namespace
 {
 
 // One tile along one side: the core it contributes to the result and the
-// window the model sees.
+// window the model sees, in image coordinates (a window may start before 0
+// and end past the image).
 struct Span {
     int coreBegin = 0;
     int coreEnd = 0;
@@ -30,21 +31,24 @@ struct Span {
 };
 
 // Cores of `core` pixels covering [0, length), each in a window of `window`
-// pixels that gives it `pad` pixels of context where the image has them.
-// Windows stay inside the image unless the image is shorter than a window.
+// pixels that gives it `pad` pixels of context on both sides. At the ends of
+// the image that context lies outside it and is filled by mirroring (see
+// windowPixels): the model's own zero padding would otherwise show as a
+// darker or lighter line along the result's edges. Windows reach past the
+// image by no more than pad unless the image is shorter than a window.
 std::vector<Span> spans(int length, int core, int pad, int window)
 {
-    if (length <= window)
-        return { { 0, length, 0, window } };
     std::vector<Span> result;
+    const int lastWindowBegin = std::max(-pad, length + pad - window);
     for (int begin = 0; begin < length; begin += core) {
-        const int windowBegin = std::clamp(begin - pad, 0, length - window);
+        const int windowBegin = std::clamp(begin - pad, -pad, lastWindowBegin);
         result.push_back({ begin, std::min(length, begin + core), windowBegin, windowBegin + window });
     }
     return result;
 }
 
-// The pixels of a window; a part beyond the image mirrors the image's edge.
+// The pixels of a window; a part beyond the image mirrors the image's edge
+// (about its outermost pixels, whatever larger image rgb may be part of).
 cv::Mat windowPixels(const cv::Mat& rgb, cv::Rect window)
 {
     const cv::Rect inside = window & cv::Rect(0, 0, rgb.cols, rgb.rows);
@@ -57,7 +61,7 @@ cv::Mat windowPixels(const cv::Mat& rgb, cv::Rect window)
         window.br().y - inside.br().y,
         inside.x - window.x,
         window.br().x - inside.br().x,
-        cv::BORDER_REFLECT_101);
+        cv::BORDER_REFLECT_101 | cv::BORDER_ISOLATED);
     return filled;
 }
 
@@ -67,22 +71,26 @@ Tensor runWindow(InferenceEngine& model, const QString& input, const QString& ou
     return std::move(outputs.at(output));
 }
 
-// The factor by which the model scaled a window; throws when it is not one
-// whole number for both sides.
-int wholeFactor(const Tensor& output, cv::Size window)
+// The factor by which the model scaled a window: one whole number for both
+// sides, else none.
+std::optional<int> wholeFactor(const Tensor& output, cv::Size window)
 {
     const int height = output.shape()[2];
     const int width = output.shape()[3];
     const int factor = height / window.height;
-    if (factor < 1 || height != factor * window.height || width != factor * window.width) {
-        throw AppError(QStringLiteral("The model turned a tile of %1 x %2 pixels into %3 x %4 pixels, which "
-                                      "is not a whole enlargement; the image cannot be processed in tiles.")
-                           .arg(window.width)
-                           .arg(window.height)
-                           .arg(width)
-                           .arg(height));
-    }
+    if (factor < 1 || height != factor * window.height || width != factor * window.width)
+        return std::nullopt;
     return factor;
+}
+
+AppError notWhole(const Tensor& output, cv::Size window)
+{
+    return AppError(QStringLiteral("The model turned a tile of %1 x %2 pixels into %3 x %4 pixels, which "
+                                   "is not a whole enlargement; the image cannot be processed in tiles.")
+                        .arg(window.width)
+                        .arg(window.height)
+                        .arg(output.shape()[3])
+                        .arg(output.shape()[2]));
 }
 
 // The result's pixels, refused before any memory is taken when the result
@@ -163,7 +171,7 @@ std::optional<cv::Mat> TiledInference::run(const cv::Mat& rgb, ValueRange range)
         core = cv::Size(window.width - 2 * padX, window.height - 2 * padY);
     } else {
         int side = m_tileSize + 2 * m_pad;
-        if (rgb.cols > side || rgb.rows > side) {
+        if (rgb.cols > m_tileSize || rgb.rows > m_tileSize) {
             const InferenceEngine::TilingAdvice advice = m_model.tilingAdvice(side);
             side = std::max(side, advice.side);
             const std::vector<int>& outputShape = signature.outputs().front().shape;
@@ -173,13 +181,12 @@ std::optional<cv::Mat> TiledInference::run(const cv::Mat& rgb, ValueRange range)
             workers = std::min(m_maxWorkers, workersFor(advice, resultBytes, m_memoryBudget, availableMemory()));
             m_model.keepWorkers(workers);
         }
-        window = cv::Size(std::min(rgb.cols, side), std::min(rgb.rows, side));
+        window = cv::Size(std::min(rgb.cols + 2 * m_pad, side), std::min(rgb.rows + 2 * m_pad, side));
         core = cv::Size(side - 2 * m_pad, side - 2 * m_pad);
     }
     const std::vector<Span> columns = spans(rgb.cols, core.width, padX, window.width);
     const std::vector<Span> rows = spans(rgb.rows, core.height, padY, window.height);
-    if (columns.size() == 1 && rows.size() == 1 && window == rgb.size())
-        return TensorImage::toPixels(runWindow(m_model, input, output, rgb), range);
+    const bool oneWindow = columns.size() == 1 && rows.size() == 1;
 
     std::vector<Tile> tiles;
     for (const Span& row : rows) {
@@ -199,6 +206,7 @@ std::optional<cv::Mat> TiledInference::run(const cv::Mat& rgb, ValueRange range)
     bool stop = false;
     bool notImage = false;
     std::exception_ptr failure;
+    std::optional<Tensor> asIs;
     cv::Mat result;
     std::vector<int> tileShape;
     int factor = 1;
@@ -234,7 +242,20 @@ std::optional<cv::Mat> TiledInference::run(const cv::Mat& rgb, ValueRange range)
                         return;
                     }
                     if (result.empty()) {
-                        factor = wholeFactor(tile, window);
+                        const std::optional<int> whole = wholeFactor(tile, window);
+                        if (!whole && oneWindow) {
+                            // Not a picture of the window: the model's answer
+                            // for the image itself is taken as it is (one
+                            // window, so this is the only worker).
+                            asIs = tileRect.window == cv::Rect(0, 0, rgb.cols, rgb.rows)
+                                ? tile
+                                : runWindow(engine, input, output, rgb);
+                            stop = true;
+                            return;
+                        }
+                        if (!whole)
+                            throw notWhole(tile, window);
+                        factor = *whole;
                         tileShape = tile.shape();
                         result = resultPixels(rgb.size(), factor, tileShape[1]);
                     } else if (tile.shape() != tileShape) {
@@ -265,5 +286,7 @@ std::optional<cv::Mat> TiledInference::run(const cv::Mat& rgb, ValueRange range)
         std::rethrow_exception(failure);
     if (notImage)
         return std::nullopt;
+    if (asIs)
+        return TensorImage::toPixels(*asIs, range);
     return result;
 }

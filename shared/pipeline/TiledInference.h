@@ -16,18 +16,23 @@
 // not the image.
 //
 // Each tile is a window around a core: the core plus a halo of `pad` pixels
-// on every side where the image has them. The model's output for the window
-// is cut back to the core and placed into the result, so for a model whose
-// reach is within the halo the stitched result equals the whole-image one.
+// on every side. The model's output for the window is cut back to the core
+// and placed into the result, so for a model whose reach is within the halo
+// the stitched result equals a run on the whole image with the same halo.
+// Where the halo lies beyond the image it is filled by mirroring the image
+// at its edge, so pixels along the image's edges are computed from the image
+// continued rather than from the model's zero padding, which would show as a
+// darker or lighter line along the result's right or bottom edge.
 //
 // - A model with a free input size gets windows of at most tileSize + 2 pad
 //   pixels a side, all of the same size (edge windows are moved inwards
 //   rather than shrunk), so an engine sees one input shape per image. An
-//   image that fits in one window runs whole, and then any output size is
+//   image that fits in one window runs in one, and when the model's output
+//   is then no whole enlargement of it, its output for the image alone is
 //   taken as it is.
 // - A model with a fixed input size gets windows of exactly that size (the
 //   halo shrinks when the size is too small for it); where a window reaches
-//   beyond a smaller image it is filled by mirroring the image's edge.
+//   beyond a smaller image it is filled by mirroring as well.
 //
 // With several tiles the output of a window must be the window scaled by one
 // whole factor in both directions.

@@ -25,6 +25,7 @@
     X(textColorizerAiModelNotExis)     \
     X(textConvertImageFail)            \
     X(textFailToWriteResultTo)         \
+    X(textResultSavedInstead)          \
     X(textCantGetCompiledCoremlMo)     \
     X(textCouldNotLoadModel)           \
     X(textCompressOutFileToWebpFo)     \
@@ -43,6 +44,11 @@
     X(textClickHereOpen)               \
     X(textCheckedLumvaneOption)        \
     X(textDoneTryUseItInsideFinderSel) \
+    X(textLumvaneIsInYourFileManager)  \
+    X(textReopenYourFileManager)       \
+    X(textAlreadyInYourFileManager)    \
+    X(textRemoveFromFileManager)       \
+    X(textRemovedFromFileManager)      \
     X(textByDefaultEachSelectedOutput) \
     X(textShowBottomStatusbarEmbedTip) \
     X(textIntegrateWithFindersQuickAc) \

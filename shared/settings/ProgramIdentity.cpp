@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/ProgramIdentity.h"
 
+#include "foundation/files/FileManagerIntegration.h"
 #include "foundation/text/Bundle.h"
 
 namespace ProgramIdentity
@@ -21,10 +22,15 @@ QVariantMap infoDictionary(Program program)
 {
     return {
         { QStringLiteral("CFBundleIdentifier"), bundleIdentifier(program) },
+        { QStringLiteral("CFBundleExecutable"),
+            program == Program::app ? QStringLiteral("lumvane") : QStringLiteral("lumvane-quick-action") },
         { QStringLiteral("CFBundleShortVersionString"), QStringLiteral(LUMVANE_VERSION) },
         { QStringLiteral("CFBundleVersion"), QStringLiteral(LUMVANE_BUILD_NUMBER) },
         { QStringLiteral("CFBundleDisplayName"),
             program == Program::app ? QStringLiteral("Lumvane") : QStringLiteral("Lumvane Quick Action") },
+        // Both programs put the Quick Action into the file managers.
+        { QLatin1String(FileManagerIntegration::actionEntryInfoKey), bundleIdentifier(Program::quickAction) },
+        { QLatin1String(FileManagerIntegration::actionExecutableInfoKey), QStringLiteral("lumvane-quick-action") },
     };
 }
 

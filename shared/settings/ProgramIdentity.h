@@ -5,7 +5,7 @@
 #include <QVariantMap>
 
 // The two programs built from these sources and their information values
-// (identifier, version, build number, display name).
+// (identifier, executable name, version, build number, display name).
 enum class Program {
     app, // the main application
     quickAction, // the file-manager action

@@ -421,6 +421,40 @@ TEST_F(AIImageTaskTest, FailingRowsDoNotStopTheTask)
     EXPECT_TRUE(loggedLines().contains(QStringLiteral("[Error] ") + message));
 }
 
+// A source the reader refuses fails its row with the row's text and then
+// the reader's own reason: a cut-off JPEG, and a PNG whose header claims more
+// pixels than the program decodes.
+TEST_F(AIImageTaskTest, UnreadableSourcesSayWhy)
+{
+    QByteArray jpeg;
+    {
+        const Url full = m_sandbox.url(QStringLiteral("full.jpg"));
+        ASSERT_TRUE(Image(cv::Mat(64, 64, CV_8UC3, cv::Scalar(20, 90, 200))).writeImage(full, 1.0));
+        jpeg = m_sandbox.readFile(QStringLiteral("full.jpg"));
+    }
+    m_sandbox.makeDir(QStringLiteral("in"));
+    m_sandbox.writeFile(QStringLiteral("in/cut.jpg"), jpeg.left(jpeg.size() / 2));
+    // The PNG signature and an IHDR chunk of 60000 x 60000, 8-bit RGB.
+    QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
+    png += QByteArray::fromHex("0000ea600000ea600802000000");
+    png += QByteArray::fromHex("00000000");
+    m_sandbox.writeFile(QStringLiteral("in/huge.png"), png);
+    const ImgTaskVM cut = add(ImgTaskVM::create(m_sandbox.url(QStringLiteral("in/cut.jpg"))));
+    const ImgTaskVM huge = add(ImgTaskVM::create(m_sandbox.url(QStringLiteral("in/huge.png"))));
+    const auto record = task({ cut, huge });
+    const auto r = runner(record);
+    runOnWorker(*r, [&] { return record->actionState() == ActionTaskState::finished; });
+
+    for (const ImgTaskVM& row : { cut, huge }) {
+        SCOPED_TRACE(row.srcImgURL().lastPathComponent().toStdString());
+        const QString message = now(row).errorMsg();
+        EXPECT_EQ(now(row).state(), ImgProcessState::error);
+        EXPECT_TRUE(message.startsWith(AppText::textConvertImageFail() + u' ')) << message.toStdString();
+        EXPECT_GT(message.size(), AppText::textConvertImageFail().size() + 10) << message.toStdString();
+    }
+    EXPECT_NE(now(cut).errorMsg(), now(huge).errorMsg());
+}
+
 // Without the colouriser's model run() refuses to start and changes nothing.
 TEST_F(AIImageTaskTest, ColouriserNeedsItsModel)
 {

@@ -350,3 +350,33 @@ TEST_F(DownloaderTest, FailuresKeepTheDestination)
     EXPECT_EQ(
         entries(QStringLiteral("models")), (QStringList { QStringLiteral("cut.zip"), QStringLiteral("folder.zip") }));
 }
+
+// Model files are run: they come only from https addresses, or by plain
+// http from this machine. Another http address is refused before any
+// request, and so is a redirect to one.
+TEST_F(DownloaderTest, FetchesOnlyFromSecureOrLocalAddresses)
+{
+    m_answer = [](const HttpRequest&) {
+        HttpResponse moved = answer(302);
+        moved.headers.append(std::pair<QByteArray, QByteArray>("Location", "http://models.example.org/a.zip"));
+        return moved;
+    };
+    const Url remote = Url::fromString(QStringLiteral("http://models.example.org/a.zip"));
+    const Downloader::Item direct { remote, m_sandbox.path(QStringLiteral("a.zip")), std::nullopt, std::nullopt, {} };
+    for (const Downloader::Item& item : { direct, this->item(QStringLiteral("/moved.zip"), QStringLiteral("a.zip")) }) {
+        SCOPED_TRACE(item.url.absoluteString().toStdString());
+        Downloader downloader({ item }, false, CachePolicy::reloadIgnoringLocalCacheData, 60, {});
+        std::exception_ptr error;
+        ASSERT_EQ(runToEnd(downloader, &error), "network");
+        try {
+            std::rethrow_exception(error);
+        } catch (const DownloadingError& failure) {
+            EXPECT_EQ(failure.cause(),
+                QStringLiteral("http://models.example.org/a.zip is not a secure address: only https addresses are "
+                               "fetched, and plain http from this machine."));
+        }
+        EXPECT_FALSE(QFileInfo::exists(m_sandbox.path(QStringLiteral("a.zip"))));
+    }
+    // The direct one never reached a server; the redirected one asked ours once.
+    EXPECT_EQ(requests().size(), 1);
+}

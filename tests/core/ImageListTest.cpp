@@ -102,8 +102,18 @@ TEST_F(ImageListTest, AcceptsImageFilesByExtensionThatAreThere)
     vm().setTaskActionState(ActionTaskState::finished);
     QSignalSpy listChanges(&vm(), &GlobalViewModel::actionImgsChanged);
 
-    // Only refused files: nothing changes.
+    // Only refused files: nothing changes, and the log says why for each.
     EXPECT_EQ(vm().addImageFiles(refused), std::nullopt);
+    const QStringList reasons = { QStringLiteral("not an image type that can be processed"),
+        QStringLiteral("not an image type that can be processed"),
+        QStringLiteral("not an image type that can be processed"),
+        QStringLiteral("missing"),
+        QStringLiteral("not a regular file") };
+    for (qsizetype i = 0; i < refused.size(); ++i) {
+        EXPECT_TRUE(loggedLines().contains(
+            QStringLiteral("[Warn] Not added ") + refused[i].absoluteString() + QStringLiteral(": ") + reasons[i]))
+            << refused[i].path().toStdString();
+    }
     EXPECT_TRUE(vm().actionImgs().isEmpty());
     EXPECT_EQ(vm().taskActionState(), ActionTaskState::finished);
     EXPECT_EQ(listChanges.count(), 0);

@@ -11,7 +11,7 @@
 namespace
 {
 
-const char* const appFile = "config/Lumvane/com.tavelin.pixeno.ini";
+const char* const appFile = "config/lumvane/com.tavelin.pixeno.ini";
 
 } // namespace
 

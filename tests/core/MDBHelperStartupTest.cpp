@@ -1,20 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include "catalogue/MAppGroup.h"
 #include "catalogue/MDBHelper.h"
 #include "catalogue/RModel.h"
+#include "inference/CompiledModel.h"
 #include "foundation/text/Bundle.h"
+#include "settings/ProgramIdentity.h"
 #include "support/SandboxTest.h"
 #include "support/TestModels.h"
 #include "support/ZipBuilder.h"
 
 namespace
 {
+
+const char* const startupWorkerTest = "MDBHelperStartupWorker.DISABLED_StartsAProgram";
+
+// Reads a worker's output up to its line "ready".
+bool waitForReadyLine(QProcess& process)
+{
+    for (;;) {
+        while (process.canReadLine()) {
+            if (process.readLine() == "ready\n")
+                return true;
+        }
+        if (!process.waitForReadyRead(60000))
+            return false;
+    }
+}
+
+// The program log's lines in a process's output, from the level tag on.
+QStringList logLines(const QByteArray& output)
+{
+    static const QRegularExpression logLine(QStringLiteral(R"(^\d\d-\d\d \d\d:\d\d:\d\d <[^>]+> (\[.*)$)"));
+    QStringList lines;
+    for (const QByteArray& line : output.split('\n')) {
+        const QRegularExpressionMatch match = logLine.match(QString::fromUtf8(line));
+        if (match.hasMatch())
+            lines << match.captured(1);
+    }
+    return lines;
+}
 
 class MDBHelperStartupTest : public SandboxTest
 {
@@ -78,4 +117,66 @@ TEST_F(MDBHelperStartupTest, FailedInstallMarksTheRecord)
     const RModel restored = shippedRecord();
     EXPECT_EQ(restored.state, ModelState::downloaded);
     EXPECT_TRUE(restored.errorMsg.isEmpty());
+}
+
+// Both programs starting at the same moment on a clean account (each a
+// process of this test program): one installs the shipped model, the other
+// waits for it and finds it in place; neither logs or reports a failure, and
+// the record says the model is there.
+TEST_F(MDBHelperStartupTest, BothProgramsStartingAtOnceInstallTheModelOnce)
+{
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (const QString& program : { QStringLiteral("app"), QStringLiteral("quick-action") }) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LUMVANE_WORKER_PROGRAM"), program);
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_also_run_disabled_tests"),
+                QStringLiteral("--gtest_filter=") + QLatin1String(startupWorkerTest) });
+        programs.push_back(std::move(process));
+    }
+    // Each waits for the start signal; then both go at once.
+    for (const auto& process : programs)
+        ASSERT_TRUE(waitForReadyLine(*process)) << process->errorString().toStdString();
+    for (const auto& process : programs) {
+        process->write("start\n");
+        ASSERT_TRUE(process->waitForBytesWritten(60000));
+    }
+
+    int installs = 0;
+    int skips = 0;
+    for (const auto& process : programs) {
+        ASSERT_TRUE(process->waitForFinished(600000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0);
+        const QStringList lines = logLines(process->readAllStandardOutput());
+        SCOPED_TRACE(lines.join(QLatin1Char('\n')).toStdString());
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.filter(QStringLiteral("[Error]")), QStringList());
+        EXPECT_FALSE(lines.contains(QStringLiteral("[Info] Init system model fail")));
+        EXPECT_EQ(lines.last(), QStringLiteral("[Info] Init on startup task finished"));
+        installs += int(lines.contains(QStringLiteral("[Info] Success compile ai model RealESRGAN_x4plus")));
+        skips += int(lines.contains(QStringLiteral("[Info] System embed ai model exist. Skip init")));
+    }
+    EXPECT_EQ(installs, 1);
+    EXPECT_EQ(skips, 1);
+    EXPECT_NO_THROW(CompiledModel::readSignature(compiledFolder()));
+    EXPECT_EQ(shippedRecord().state, ModelState::downloaded);
+}
+
+// Run only by MDBHelperStartupTest.BothProgramsStartingAtOnceInstallTheModelOnce,
+// in a process of its own: starts as the program the test names, once the
+// test sends the start signal.
+TEST(MDBHelperStartupWorker, DISABLED_StartsAProgram)
+{
+    const QString program = qEnvironmentVariable("LUMVANE_WORKER_PROGRAM");
+    ASSERT_FALSE(program.isEmpty());
+    ProgramIdentity::install(program == QLatin1String("quick-action") ? Program::quickAction : Program::app);
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    std::string start;
+    ASSERT_TRUE(std::getline(std::cin, start));
+    MDBHelper::shared().startupTask();
 }

@@ -136,3 +136,21 @@ TEST_F(ModelCompilerTest, ReportsFailures)
     }
     EXPECT_EQ(m_sandbox.readFile(QStringLiteral("models/key.mlmodelc/marker")), "old");
 }
+
+// A complete compiled folder that is already in place (another program
+// compiled the same model first) is kept and counts as a success; the
+// leftover source goes.
+TEST_F(ModelCompilerTest, KeepsACompleteCompiledFolder)
+{
+    TestModels::compile(QStringLiteral("sr_free_x4.mlmodel"), models() + QStringLiteral("/key.mlmodelc"));
+    const QByteArray manifest = m_sandbox.readFile(QStringLiteral("models/key.mlmodelc/manifest.json"));
+    TestModels::install(QStringLiteral("sr_free_x4.mlmodel"), models(), QStringLiteral("key"));
+
+    const ModelOutcome outcome = AIKit::compileModel(QStringLiteral("key"), models());
+
+    EXPECT_TRUE(outcome.succeeded) << outcome.message.toStdString();
+    EXPECT_EQ(modelsContent(), QStringList { QStringLiteral("key.mlmodelc") });
+    EXPECT_EQ(m_sandbox.readFile(QStringLiteral("models/key.mlmodelc/manifest.json")), manifest);
+    EXPECT_EQ(loggedLines(), QStringList { QStringLiteral("[Info] Success compile ai model key") });
+    EXPECT_TRUE(m_reports->messages().isEmpty());
+}

@@ -180,6 +180,32 @@ TEST_F(OneDnnEngineTest, ShippedModelMatchesOpenCvWholeAndInTiles)
     }
 }
 
+// The shipped model on the window the program tiles with (the engine's
+// advice for 256 px and a 12 px halo: the Winograd kernels and schedule the
+// program gets), on two workers at once with half the cores each, as the
+// program runs it: each worker's output equals OpenCV's to 1e-5, so the 8-bit
+// results differ by at most one level.
+TEST_F(OneDnnEngineTest, ShippedModelMatchesOpenCvOnTheProgramsWindow)
+{
+    const auto [fast, reference] = bothEngines(compileShipped());
+    ComputeGate::setCores(std::max(ComputeGate::cores(), OneDnnEngine::coresForTwoWorkers));
+    const InferenceEngine::TilingAdvice advice = fast->tilingAdvice(256 + 2 * 12);
+    ASSERT_EQ(advice.workers, 2);
+    const Inputs window { { QStringLiteral("input"),
+        PhotoImage::toTensor(PhotoImage::make(advice.side, advice.side)) } };
+    InferenceEngine& engine = *fast;
+    const auto runOn = [&](int index) {
+        const ComputeGate::Share half(2);
+        return engine.worker(index).run(window);
+    };
+    auto second = std::async(std::launch::async, runOn, 1);
+    const auto first = runOn(0);
+    const auto expected = reference->run(window);
+    expectSameOutputs(first, expected);
+    expectSameOutputs(second.get(), expected);
+    ComputeGate::setCores(0);
+}
+
 // Tiles with a halo wider than the network's reach, run one after another at
 // changing sizes (more sizes than the engine keeps plans for), stitch to the
 // whole-image result.

@@ -14,4 +14,10 @@ TEST(ProgramIdentity, TwoProgramsTwoIdentities)
             info.value(QStringLiteral("CFBundleIdentifier")).toString(), ProgramIdentity::bundleIdentifier(program));
         EXPECT_FALSE(info.value(QStringLiteral("CFBundleShortVersionString")).toString().isEmpty());
     }
+    // The executable names, which name each program's own folders.
+    EXPECT_EQ(ProgramIdentity::infoDictionary(Program::app).value(QStringLiteral("CFBundleExecutable")).toString(),
+        QStringLiteral("lumvane"));
+    EXPECT_EQ(
+        ProgramIdentity::infoDictionary(Program::quickAction).value(QStringLiteral("CFBundleExecutable")).toString(),
+        QStringLiteral("lumvane-quick-action"));
 }

@@ -2,12 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <latch>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSignalSpy>
@@ -26,6 +33,7 @@
 #include "pipeline/ImgTaskListModel.h"
 #include "pipeline/ItemProvider.h"
 #include "pipeline/QuickActionHost.h"
+#include "support/ControlledEngine.h"
 #include "support/ImageCompare.h"
 #include "support/SandboxTest.h"
 #include "support/TestModels.h"
@@ -89,7 +97,7 @@ protected:
     {
         const QFileInfo info(m_sandbox.path(name));
         QDir().mkpath(info.absolutePath());
-        const Url url = Url::fileURLWithPath(info.absoluteFilePath(), false);
+        Url url = Url::fileURLWithPath(info.absoluteFilePath(), false);
         EXPECT_TRUE(Image(TestImages::gradient(width, height, 3)).writeImage(url, 1.0));
         return url;
     }
@@ -176,6 +184,12 @@ TEST_F(QuickActionTest, ImagesByContentBecomeRows)
 
     EXPECT_EQ(rowSources(), QStringList({ png.path(), oddName.path() }));
     EXPECT_EQ(fileUrlsSpy.count(), 2);
+    // The files left out say so in the log, one line each with the reason.
+    for (const Url& refused : { fakePng, notes }) {
+        const QStringList lines = loggedLines().filter(QStringLiteral("[Warn] Not loaded ") + refused.absoluteString());
+        ASSERT_EQ(lines.size(), 1) << refused.path().toStdString();
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("public.image"))) << lines.first().toStdString();
+    }
     QStringList loaded;
     for (const Url& url : m_vm->fileUrls())
         loaded << url.path();
@@ -400,7 +414,7 @@ TEST_F(QuickActionTest, FailuresMarkTheRowAndGiveNoFile)
                 const Url&) { qputenv("XDG_CACHE_HOME", QFile::encodeName(blocker + QStringLiteral("/cache"))); },
             []() -> QString {
                 return AppText::textFailToWriteResultTo() + QLatin1Char(' ')
-                    + Url::fileURLWithPath(XdgDirs::cacheHome() + QStringLiteral("/Lumvane/"), true).absoluteString();
+                    + Url::fileURLWithPath(XdgDirs::cacheHome() + QStringLiteral("/lumvane/"), true).absoluteString();
             },
             true },
         { "no image",
@@ -470,8 +484,7 @@ TEST_F(QuickActionTest, HostPlacesResultsBesideTheirSources)
     EXPECT_EQ(Image::contentsOf(Url::fileURLWithPath(paths.first(), false))->sizeReal(), QSizeF(52, 68));
     // The result folders are gone with their files.
     EXPECT_TRUE(cachedFiles().isEmpty());
-    const QString results
-        = XdgDirs::cacheHome() + QStringLiteral("/Lumvane/") + KelvoApp::bundleID() + QStringLiteral("/Results");
+    const QString results = XdgDirs::cacheHome() + QStringLiteral("/lumvane/lumvane/Results");
     EXPECT_TRUE(QDir(results).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     const QByteArray firstResult = m_sandbox.readFile(QStringLiteral("one/photo-52x68@4x.png"));
 
@@ -491,6 +504,46 @@ TEST_F(QuickActionTest, HostPlacesResultsBesideTheirSources)
 
 // Cancelling ends the request with the user's code: nothing is asked for or
 // placed, and a completion afterwards is ignored.
+// A result that cannot go beside its source (the source's folder vanished
+// while the model ran) is kept in the user's pictures folder, never
+// replacing a file there, and its row says where.
+TEST_F(QuickActionTest, UnplaceableResultIsKeptInThePicturesFolder)
+{
+    const QString folder = m_sandbox.makeDir(QStringLiteral("gone"));
+    const Url source = image(QStringLiteral("gone/photo.png"));
+    const QString pictures = XdgDirs::picturesDir();
+    m_sandbox.makeDir(QDir(m_sandbox.root()).relativeFilePath(pictures));
+    m_sandbox.writeFile(
+        QDir(m_sandbox.root()).relativeFilePath(pictures) + QStringLiteral("/photo-52x68@4x.png"), "an older picture");
+    GlobalViewModel state(SettingsStore::standard(),
+        MDBHelper::shared(),
+        ControlledEngine::loader(
+            std::make_shared<std::atomic<int>>(), [&folder](int) { QDir(folder).removeRecursively(); }));
+    const auto host = std::make_shared<QuickActionHost>(QList<Url> { source });
+    QObject::connect(host.get(), &QuickActionHost::placementFailed, &state, &GlobalViewModel::reportPlacementFailure);
+    QSignalSpy finished(host.get(), &QuickActionHost::finished);
+    state.receiveExtensionContext(host);
+    ASSERT_TRUE(waitUntil([&] { return state.state() == XStateQuickAction::inited; }));
+    const ImgTaskVM row = state.actionImgs().value(0);
+    state.runQuickAction();
+    ASSERT_TRUE(finished.wait(20000));
+
+    ASSERT_EQ(host->placedFiles().size(), 1);
+    const Url kept = host->placedFiles().first();
+    EXPECT_EQ(QFileInfo(kept.path()).absolutePath().toStdString(), QDir::cleanPath(pictures).toStdString());
+    EXPECT_NE(kept.lastPathComponent(), QStringLiteral("photo-52x68@4x.png"));
+    EXPECT_EQ(Image::contentsOf(kept)->sizeReal(), QSizeF(52, 68));
+    EXPECT_EQ(
+        m_sandbox.readFile(QDir(m_sandbox.root()).relativeFilePath(pictures) + QStringLiteral("/photo-52x68@4x.png")),
+        QByteArray("an older picture"));
+    const QString message
+        = AppText::textResultSavedInstead().arg(Url::fileURLWithPath(folder, true).path(), kept.path());
+    ASSERT_TRUE(waitUntil([&] { return state.rowsModel()->row(row.id())->errorMsg() == message; }))
+        << state.rowsModel()->row(row.id())->errorMsg().toStdString();
+    EXPECT_EQ(state.rowsModel()->row(row.id())->state(), ImgProcessState::error);
+    EXPECT_TRUE(cachedFiles().isEmpty());
+}
+
 TEST_F(QuickActionTest, CancelledRequestPlacesNothing)
 {
     const auto host = std::make_shared<QuickActionHost>(QList<Url> { image(QStringLiteral("one/photo.png")) });
@@ -523,4 +576,34 @@ TEST_F(QuickActionTest, HostReadsTheFileManagersArguments)
     EXPECT_EQ(urls[0].path(), QStringLiteral("/pictures/a b.png"));
     EXPECT_EQ(urls[1].path(), m_sandbox.path(QStringLiteral("cwd/rel/c.jpg")));
     EXPECT_EQ(urls[2].path(), QStringLiteral("/pictures/d e.png"));
+}
+
+// Items that are not regular files are left out of the file manager's list
+// before anything opens them: a named pipe would block the read of its
+// header (and with it the program) until a writer came.
+TEST_F(QuickActionTest, HostLeavesOutItemsThatAreNotRegularFiles)
+{
+    const QString pipe = m_sandbox.path(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    m_sandbox.makeDir(QStringLiteral("folder.png"));
+    const QString picture = m_sandbox.writeFile(QStringLiteral("picture.png"), QByteArray("not decoded here"));
+    const QString missing = m_sandbox.path(QStringLiteral("missing.png"));
+
+    const QList<Url> urls = QuickActionHost::fileURLs(
+        { pipe, m_sandbox.path(QStringLiteral("folder.png")), picture, QStringLiteral("file://") + pipe, missing });
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(urls[0].path(), picture);
+    EXPECT_EQ(urls[1].path(), missing);
+
+    // A provider made for a pipe all the same types it without waiting.
+    auto typed = std::async(std::launch::async,
+        [&pipe] { return ItemProvider::create(Url::fileURLWithPath(pipe))->registeredTypeIdentifiers(); });
+    if (typed.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        typed.wait();
+        FAIL() << "typing a named pipe waited for a writer";
+    }
+    EXPECT_EQ(typed.get(), QStringList { ItemProvider::dataTypeIdentifier });
 }

@@ -108,6 +108,13 @@ TEST_F(RModelDownloadTest, AddressesFollowTheHostSettings)
             "https://dl.example.net/pixeno/a%20b%2Fc.mlmodel.zip" },
         // No host (or no usable one): no address.
         { "", "ftp://dl.example.net", "Resr.mlmodel", "", "" },
+        // Plain http only to this machine.
+        { "http://models.example.org", "http://127.0.0.1.example.net", "Resr.mlmodel", "", "" },
+        { "http://localhost:8080",
+            "http://[::1]:8081",
+            "Resr.mlmodel",
+            "http://localhost:8080/Tavelin/LumvanePlus/resolve/main/Resr.mlmodel.zip",
+            "http://[::1]:8081/pixeno/Resr.mlmodel.zip" },
         { "models.example.org", "https://", "Resr.mlmodel", "", "" },
     };
     SettingsStore& settings = SettingsStore::standard();

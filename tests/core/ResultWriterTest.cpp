@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -169,6 +172,42 @@ TEST_F(ResultWriterTest, ADiskThatFillsUpLeavesNothingBehind)
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     ::sigaction(SIGXFSZ, &previous, nullptr);
     EXPECT_EQ(writeError(large, m_sandbox.url(QStringLiteral("out/r.png"))), QStringLiteral("(none)"));
+}
+
+// A write into a folder first removes the staging files that writes killed
+// in the middle left there, once they are old enough to be abandoned: not a
+// fresh one (another process may be writing it), not a name that only looks
+// like one, and never what a link of such a name points to.
+TEST_F(ResultWriterTest, AbandonedStagingFilesAreSweptBeforeAWrite)
+{
+    const auto age = [this](const QString& relative) {
+        const timespec times[2] = { { time(nullptr) - 7200, 0 }, { time(nullptr) - 7200, 0 } };
+        ASSERT_EQ(
+            ::utimensat(AT_FDCWD, QFile::encodeName(m_sandbox.path(relative)).constData(), times, AT_SYMLINK_NOFOLLOW),
+            0);
+    };
+    m_sandbox.writeFile(QStringLiteral("out/.lumvane-0a1b2c3d4e.part"), QByteArray(5000, 'p'));
+    m_sandbox.writeFile(QStringLiteral("out/.placing-Ab12Cd"), "copy");
+    m_sandbox.writeFile(QStringLiteral("out/.lumvane-freshfresh.part"), "being written");
+    m_sandbox.writeFile(QStringLiteral("out/.lumvane-notes.part"), "the user's");
+    m_sandbox.writeFile(QStringLiteral("elsewhere.txt"), "kept");
+    ASSERT_TRUE(QFile::link(
+        m_sandbox.path(QStringLiteral("elsewhere.txt")), m_sandbox.path(QStringLiteral("out/.placing-Zz99Zz"))));
+    for (const char* name : { "out/.lumvane-0a1b2c3d4e.part",
+             "out/.placing-Ab12Cd",
+             "out/.lumvane-notes.part",
+             "out/.placing-Zz99Zz",
+             "elsewhere.txt" })
+        age(QString::fromLatin1(name));
+
+    ResultWriter::write(m_image, m_sandbox.url(QStringLiteral("out/r.png")), m_source, QStringLiteral("uid"));
+
+    EXPECT_EQ(entries(QStringLiteral("out")),
+        (QStringList { QStringLiteral(".lumvane-freshfresh.part"),
+            QStringLiteral(".lumvane-notes.part"),
+            QStringLiteral(".placing-Zz99Zz"),
+            QStringLiteral("r.png") }));
+    EXPECT_EQ(m_sandbox.readFile(QStringLiteral("elsewhere.txt")), QByteArray("kept"));
 }
 
 } // namespace

@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ctime>
+#include <string>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "inference/InferenceEngine.h"
 #include "catalogue/ShippedModel.h"
 #include "foundation/text/Bundle.h"
-#include "support/PhotoImage.h"
+#include "pipeline/TiledInference.h"
 #include "support/ReportCollector.h"
 #include "support/SandboxTest.h"
 #include "support/TestModels.h"
@@ -64,11 +71,30 @@ QByteArray testModelBytes(const QString& fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A crop of a real photograph (see tests/fixtures/README), RGB.
+cv::Mat photograph()
+{
+    const cv::Mat bgr = cv::imread(LUMVANE_TEST_FIXTURES "/coffee-spoon.png", cv::IMREAD_COLOR);
+    cv::Mat rgb;
+    if (!bgr.empty())
+        cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    return rgb;
+}
+
 double meanSquaredError(const cv::Mat& a, const cv::Mat& b)
 {
     cv::Mat difference;
-    cv::absdiff(a, b, difference);
+    cv::subtract(a, b, difference, cv::noArray(), CV_32F);
     difference = difference.mul(difference);
+    const cv::Scalar sums = cv::sum(difference);
+    return (sums[0] + sums[1] + sums[2]) / static_cast<double>(a.total() * 3);
+}
+
+// The mean of a - b over all channel values, in levels: below 0 when a is darker.
+double meanDifference(const cv::Mat& a, const cv::Mat& b)
+{
+    cv::Mat difference;
+    cv::subtract(a, b, difference, cv::noArray(), CV_32F);
     const cv::Scalar sums = cv::sum(difference);
     return (sums[0] + sums[1] + sums[2]) / static_cast<double>(a.total() * 3);
 }
@@ -114,6 +140,35 @@ TEST_F(ShippedModelTest, InstallsAtEveryStartWithoutTheCompiledModel)
     EXPECT_EQ(linesSince(start), (QStringList { kStart, kCompiled, kFinished }));
     EXPECT_EQ(modelsContent(), installed);
     EXPECT_EQ(m_sandbox.readFile(QStringLiteral("container/models/Resr.mlmodelc/marker")), "m");
+}
+
+// A start killed while unpacking or compiling left its staging folder in the
+// models folder: the next start removes it once it is old enough to be
+// abandoned, and leaves a fresh one (another program may be at work) alone.
+TEST_F(ShippedModelTest, StartRemovesAbandonedStagingFolders)
+{
+    putOtherModel();
+    m_sandbox.writeFile(QStringLiteral("container/models/RealESRGAN_x4plus.mlmodelc/model.onnx"), "compiled");
+    m_sandbox.writeFile(
+        QStringLiteral("container/models/.unzip-Qw3rTy/RealESRGAN_x4plus.mlmodel"), QByteArray(100000, 'u'));
+    m_sandbox.writeFile(QStringLiteral("container/models/.RealESRGAN_x4plus.mlmodelc-aB3dE5/model.onnx"), "half");
+    m_sandbox.writeFile(QStringLiteral("container/models/.unzip-N0w0n3/part"), "being unpacked");
+    for (const char* item : { ".unzip-Qw3rTy/RealESRGAN_x4plus.mlmodel",
+             ".unzip-Qw3rTy",
+             ".RealESRGAN_x4plus.mlmodelc-aB3dE5/model.onnx",
+             ".RealESRGAN_x4plus.mlmodelc-aB3dE5" }) {
+        const timespec times[2] = { { time(nullptr) - 7200, 0 }, { time(nullptr) - 7200, 0 } };
+        ASSERT_EQ(
+            ::utimensat(
+                AT_FDCWD, QFile::encodeName(models() + QLatin1Char('/') + QLatin1String(item)).constData(), times, 0),
+            0);
+    }
+
+    EXPECT_TRUE(ShippedModel::install(bundleWith(nullptr), models()).succeeded);
+    EXPECT_EQ(modelsContent(),
+        (QStringList { QStringLiteral(".unzip-N0w0n3"),
+            QStringLiteral("RealESRGAN_x4plus.mlmodelc"),
+            QStringLiteral("Resr.mlmodelc") }));
 }
 
 // Every way the install can fail ends in a failure outcome with a clear line,
@@ -195,10 +250,11 @@ TEST_F(ShippedModelTest, FailuresAreLoggedReportedAndReturned)
     }
 }
 
-// The real shipped archive installs on a fresh account, and the compiled model
-// upscales a photo 4x: as faithful to the original as bicubic interpolation
-// (its weights are trained for perceived detail, so per-pixel error may be a
-// little higher) and with edge detail closer to the original's.
+// The real shipped archive installs on a fresh account, and the compiled model,
+// run as the pipeline runs it, enlarges a real photograph shrunk to a quarter
+// back to its size closer to the original than bicubic interpolation, with
+// more of its edge detail, and with no darker line along the result's right
+// or bottom edge.
 TEST_F(ShippedModelTest, ShippedArchiveUpscalesAPhoto)
 {
     ASSERT_TRUE(ShippedModel::install(Bundle::main(), models()).succeeded);
@@ -206,16 +262,23 @@ TEST_F(ShippedModelTest, ShippedArchiveUpscalesAPhoto)
 
     const auto engine = InferenceEngine::loadCompiled(models() + QStringLiteral("/RealESRGAN_x4plus.mlmodelc"));
     EXPECT_FALSE(engine->signature().isFixedInputSize());
-    const cv::Mat original = PhotoImage::make(128, 128);
+    const cv::Mat original = photograph();
+    ASSERT_EQ(original.size(), cv::Size(160, 160));
     cv::Mat small;
-    cv::resize(original, small, cv::Size(32, 32), 0, 0, cv::INTER_AREA);
-    const Tensor output
-        = engine->run({ { QStringLiteral("input"), PhotoImage::toTensor(small) } }).at(QStringLiteral("output"));
-    ASSERT_EQ(output.shape(), (std::vector<int> { 1, 3, 128, 128 }));
-    cv::Mat upscaled = PhotoImage::fromTensor(output);
-    cv::min(cv::max(upscaled, 0.0), 1.0, upscaled);
+    cv::resize(original, small, original.size() / 4, 0, 0, cv::INTER_AREA);
+    const std::optional<cv::Mat> upscaled = TiledInference(*engine).run(small, ValueRange {});
+    ASSERT_TRUE(upscaled);
+    ASSERT_EQ(upscaled->size(), original.size());
     cv::Mat bicubic;
     cv::resize(small, bicubic, original.size(), 0, 0, cv::INTER_CUBIC);
-    EXPECT_LT(meanSquaredError(upscaled, original), 1.25 * meanSquaredError(bicubic, original));
-    EXPECT_LT(std::abs(sharpness(upscaled) - sharpness(original)), std::abs(sharpness(bicubic) - sharpness(original)));
+
+    const double modelError = meanSquaredError(*upscaled, original);
+    const double bicubicError = meanSquaredError(bicubic, original);
+    EXPECT_LT(modelError, bicubicError);
+    RecordProperty("model_mse", std::to_string(modelError));
+    RecordProperty("bicubic_mse", std::to_string(bicubicError));
+    EXPECT_LT(std::abs(sharpness(*upscaled) - sharpness(original)), std::abs(sharpness(bicubic) - sharpness(original)));
+    const int last = original.cols - 1;
+    EXPECT_LT(std::abs(meanDifference(upscaled->col(last), original.col(last))), 3.0);
+    EXPECT_LT(std::abs(meanDifference(upscaled->row(last), original.row(last))), 3.0);
 }

@@ -53,7 +53,7 @@ TEST(TaskOptions, RawValuesOutsideTheListGiveNone)
 
 TEST_F(TaskOptionsTest, UnknownStoredValuesReadAsTheDefaults)
 {
-    m_sandbox.writeFile(QStringLiteral("config/Lumvane/com.tavelin.pixeno.ini"),
+    m_sandbox.writeFile(QStringLiteral("config/lumvane/com.tavelin.pixeno.ini"),
         "[General]\nlast_enlarge_size=3\ncartoon_face_style=C\nsketch_pen_style=thick\n");
     const SettingsStore& store = SettingsStore::standard();
     EXPECT_EQ(store.get(Keys::lastEnlargeSize), EnlargeOption::enlarge4X);

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include <opencv2/core.hpp>
+
 #include <QScopeGuard>
 
 #include "inference/ComputeGate.h"
@@ -21,6 +23,7 @@
 #include "pipeline/TensorImage.h"
 #include "pipeline/TiledInference.h"
 #include "support/ImageCompare.h"
+#include "support/PhotoImage.h"
 #include "support/Sandbox.h"
 #include "support/TestModels.h"
 
@@ -32,12 +35,16 @@ std::unique_ptr<InferenceEngine> load(const Sandbox& sandbox, const QString& fil
     return InferenceEngine::loadCompiled(TestModels::compile(fileName, sandbox.path(fileName + QStringLiteral("c"))));
 }
 
-// The model run once on the whole image: the reference for the tiles.
-cv::Mat wholeImage(InferenceEngine& engine, const cv::Mat& rgb)
+// The 4x model run once on the whole image with its edges mirrored by pad
+// pixels, cut back to the image: the reference for the tiles.
+cv::Mat wholeImage(InferenceEngine& engine, const cv::Mat& rgb, int pad)
 {
+    cv::Mat mirrored;
+    cv::copyMakeBorder(rgb, mirrored, pad, pad, pad, pad, cv::BORDER_REFLECT_101);
     const std::map<QString, Tensor> outputs
-        = engine.run({ { QStringLiteral("input"), TensorImage::fromRgb(rgb) } }, { QStringLiteral("output") });
-    return *TensorImage::toPixels(outputs.at(QStringLiteral("output")), ValueRange {});
+        = engine.run({ { QStringLiteral("input"), TensorImage::fromRgb(mirrored) } }, { QStringLiteral("output") });
+    const cv::Mat pixels = *TensorImage::toPixels(outputs.at(QStringLiteral("output")), ValueRange {});
+    return pixels(cv::Rect(4 * pad, 4 * pad, 4 * rgb.cols, 4 * rgb.rows)).clone();
 }
 
 // What the workers of a FakeScaler saw, shared by them.
@@ -135,11 +142,15 @@ cv::Mat doubled(const cv::Mat& rgb)
     return out;
 }
 
+// The outermost `width` columns on the right and rows at the bottom.
+cv::Mat rightEdge(const cv::Mat& image, int width) { return image.colRange(image.cols - width, image.cols); }
+cv::Mat bottomEdge(const cv::Mat& image, int width) { return image.rowRange(image.rows - width, image.rows); }
+
 } // namespace
 
-// A free-size model's stitched result equals the whole-image result at odd
-// sizes: one pixel, smaller than a tile, a tile or a window plus or minus one,
-// and many tiles.
+// A free-size model's stitched result equals the whole-image result (with the
+// same mirrored halo) at odd sizes: one pixel, smaller than a tile, a tile or
+// a window plus or minus one, and many tiles.
 TEST(TiledInference, StitchesFreeSizeTilesLikeTheWholeImage)
 {
     struct Case {
@@ -170,14 +181,59 @@ TEST(TiledInference, StitchesFreeSizeTilesLikeTheWholeImage)
         const std::optional<cv::Mat> tiled = TiledInference(*engine, c.tileSize, c.pad).run(rgb, ValueRange {});
         ASSERT_TRUE(tiled);
         EXPECT_EQ(tiled->size(), cv::Size(4 * c.width, 4 * c.height));
-        EXPECT_TRUE(imagesMatch(*tiled, wholeImage(*engine, rgb)));
+        EXPECT_TRUE(imagesMatch(*tiled, wholeImage(*engine, rgb, c.pad)));
     }
 }
 
+// A flat picture stays flat up to the result's edges: the model sees the
+// image continued past its edge, not its own zero padding, which left a
+// darker line along the result's edges.
+TEST(TiledInference, EdgesOfAFlatPictureStayFlat)
+{
+    Sandbox sandbox;
+    const auto engine = load(sandbox, QStringLiteral("sr_free_x4.mlmodel"));
+    struct Case {
+        int width;
+        int height;
+        int tileSize;
+    };
+    // Sides that are not multiples of the tile, and an image in one window.
+    const std::vector<Case> cases = { { 300, 290, 256 }, { 37, 29, 16 }, { 37, 29, 256 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " tile " << c.tileSize);
+        const cv::Mat flat(c.height, c.width, CV_8UC3, cv::Scalar(90, 140, 200));
+        const std::optional<cv::Mat> result = TiledInference(*engine, c.tileSize).run(flat, ValueRange {});
+        ASSERT_TRUE(result);
+        // Each input pixel becomes the same 4 x 4 block everywhere.
+        const cv::Mat block = (*result)(cv::Rect(4 * (c.width / 2), 4 * (c.height / 2), 4, 4));
+        cv::Mat expected;
+        cv::repeat(block, c.height, c.width, expected);
+        EXPECT_TRUE(imagesMatch(*result, expected));
+    }
+}
+
+// On the default engine, the right and bottom edges of a tiled 4x result of
+// an image whose sides are not multiples of the tile equal the untiled run
+// (the image in one window) within the engine's tolerance.
+TEST(TiledInference, TiledEdgesEqualTheUntiledRun)
+{
+    Sandbox sandbox;
+    const auto engine = load(sandbox, QStringLiteral("sr_free_x4.mlmodel"));
+    cv::Mat rgb;
+    PhotoImage::make(101, 75).convertTo(rgb, CV_8UC3, 255.0);
+    const std::optional<cv::Mat> untiled = TiledInference(*engine, 256, 2).run(rgb, ValueRange {});
+    const std::optional<cv::Mat> tiled = TiledInference(*engine, 16, 2).run(rgb, ValueRange {});
+    ASSERT_TRUE(untiled && tiled);
+    ASSERT_EQ(tiled->size(), cv::Size(404, 300));
+    EXPECT_TRUE(imagesMatch(rightEdge(*tiled, 8), rightEdge(*untiled, 8), 1));
+    EXPECT_TRUE(imagesMatch(bottomEdge(*tiled, 8), bottomEdge(*untiled, 8), 1));
+    EXPECT_TRUE(imagesMatch(*tiled, *untiled, 1));
+}
+
 // A fixed-size model gets windows of its own size: on an image larger than
-// the input the result equals the free-size model's whole-image result (same
-// weights; to one level, as the engine's Winograd tiling differs with the
-// size); on a smaller one the mirrored fill touches only the outer edge.
+// the input, and on a smaller one whose window is filled by mirroring, the
+// result equals the free-size model's whole-image result (same weights; to
+// one level, as the engine's Winograd tiling differs with the size).
 TEST(TiledInference, RunsFixedSizeModelsInPaddedTilesOfTheirSize)
 {
     Sandbox sandbox;
@@ -187,14 +243,13 @@ TEST(TiledInference, RunsFixedSizeModelsInPaddedTilesOfTheirSize)
     const cv::Mat large = TestImages::noise(100, 70, 3);
     const std::optional<cv::Mat> tiled = TiledInference(*fixed).run(large, ValueRange {});
     ASSERT_TRUE(tiled);
-    EXPECT_TRUE(imagesMatch(*tiled, wholeImage(*free, large), 1));
+    EXPECT_TRUE(imagesMatch(*tiled, wholeImage(*free, large, TiledInference::defaultPad), 1));
 
     const cv::Mat small = TestImages::noise(13, 17, 3);
     const std::optional<cv::Mat> padded = TiledInference(*fixed).run(small, ValueRange {});
     ASSERT_TRUE(padded);
     ASSERT_EQ(padded->size(), cv::Size(52, 68));
-    const cv::Rect inner(0, 0, 48, 64);
-    EXPECT_TRUE(imagesMatch((*padded)(inner), wholeImage(*free, small)(inner), 1));
+    EXPECT_TRUE(imagesMatch(*padded, wholeImage(*free, small, TiledInference::defaultPad), 1));
 }
 
 // A model whose output is not a whole enlargement cannot be tiled, and a result
@@ -355,7 +410,7 @@ TEST(TiledInference, OneDnnWorkersMatchTheWholeImage)
         const cv::Mat rgb = TestImages::noise(c.width, c.height, 3);
         const std::optional<cv::Mat> tiled = TiledInference(*engine, 32, 6).run(rgb, ValueRange {});
         ASSERT_TRUE(tiled);
-        EXPECT_TRUE(imagesMatch(*tiled, wholeImage(*reference, rgb), 1));
+        EXPECT_TRUE(imagesMatch(*tiled, wholeImage(*reference, rgb, 6), 1));
     }
     ComputeGate::setCores(0);
 }

@@ -160,3 +160,42 @@ TEST(ZipKit, DamagedArchivesChangeNothing)
         EXPECT_EQ(entriesBelow(destination), QStringList { QStringLiteral("keep.txt") });
     }
 }
+
+// A small archive that declares more than a model archive may unpack to, or
+// holds more entries, is refused before anything is written.
+TEST(ZipKit, RefusesArchivesBeyondTheBounds)
+{
+    Sandbox sandbox;
+    ZipBuilder many;
+    for (int i = 0; i <= ZipKit::maxEntryCount; ++i)
+        many.file(QStringLiteral("part%1.bin").arg(i), "x");
+    many.write(sandbox.path(QStringLiteral("many.zip")));
+
+    // Four entries that each declare 3.75 GiB (in the local and the central
+    // header alike, so the archive is consistent) and hold a few bytes.
+    ZipBuilder big;
+    for (int i = 0; i < 4; ++i)
+        big.file(QStringLiteral("weights%1.bin").arg(i), QByteArray(4096, 'w'));
+    big.write(sandbox.path(QStringLiteral("big.zip")));
+    QByteArray bytes = sandbox.readFile(QStringLiteral("big.zip"));
+    const auto patch = [&bytes](const QByteArray& signature, qsizetype sizeOffset) {
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4))
+            bytes.replace(at + sizeOffset, 4, QByteArray("\x00\x00\x00\xF0", 4));
+    };
+    patch(QByteArray("PK\x03\x04", 4), 22);
+    patch(QByteArray("PK\x01\x02", 4), 24);
+    sandbox.writeFile(QStringLiteral("big.zip"), bytes);
+
+    struct Case {
+        const char* archive;
+        const char* message;
+    };
+    for (const Case& c : { Case { "many.zip", "holds 1001 entries, more than the 1000 a model archive may hold." },
+             Case { "big.zip", "unpacks to more than the 1024 MiB a model archive may hold." } }) {
+        SCOPED_TRACE(c.archive);
+        const QString destination = sandbox.makeDir(QStringLiteral("models"));
+        const QString message = unzipError(sandbox.path(QString::fromLatin1(c.archive)), destination);
+        EXPECT_TRUE(message.endsWith(QLatin1String(c.message))) << message.toStdString();
+        EXPECT_EQ(entriesBelow(destination), QStringList());
+    }
+}

@@ -55,3 +55,28 @@ TEST_F(ArrayExtTest, UrlListHelpers)
     EXPECT_FALSE(ArrayExt::isHasFolder({ missing }));
     EXPECT_FALSE(ArrayExt::isHasFolder({}));
 }
+
+// Only the first equal element moves to the end; an absent one changes nothing.
+TEST(ArrayExt, RepushMovesTheFirstEqualElementToTheEnd)
+{
+    struct Case {
+        QStringList list;
+        const char* item;
+        QStringList expected;
+    };
+    const auto words
+        = [](const char* text) { return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts); };
+    const Case cases[] = {
+        { words("a b c"), "a", words("b c a") },
+        { words("a b c"), "c", words("a b c") },
+        { words("a b c"), "d", words("a b c") },
+        { words("a b a"), "a", words("b a a") },
+        { words(""), "a", words("") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.join(QLatin1Char(' ')).toStdString() + " / " + c.item);
+        QStringList list = c.list;
+        ArrayExt::repush(list, QString::fromLatin1(c.item));
+        EXPECT_EQ(list, c.expected);
+    }
+}

@@ -88,3 +88,19 @@ TEST_F(DesktopEntryTest, ShownInFollowsOnlyShowInAndNotShowIn)
     EXPECT_TRUE(never->isShownIn({ QStringLiteral("XFCE") }));
     EXPECT_TRUE(any->isShownIn({}));
 }
+
+// An action's group reads as an entry of its own; the main group keeps its
+// keys.
+TEST_F(DesktopEntryTest, ActionGroupsLoadOnTheirOwn)
+{
+    const QString path = m_sandbox.writeFile(QStringLiteral("a.desktop"),
+        "[Desktop Entry]\nName=Viewer\nExec=viewer %F\n\n[Desktop Action New]\nName=New window\nExec=viewer "
+        "--new %U\n");
+    const auto action = DesktopEntry::load(path, QStringLiteral("Desktop Action New"));
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->name(), QStringLiteral("New window"));
+    EXPECT_EQ(action->command({ QStringLiteral("/a b") }),
+        QStringList({ QStringLiteral("viewer"), QStringLiteral("--new"), QStringLiteral("/a b") }));
+    EXPECT_EQ(DesktopEntry::load(path)->name(), QStringLiteral("Viewer"));
+    EXPECT_FALSE(DesktopEntry::load(path, QStringLiteral("Desktop Action Other")));
+}

@@ -11,6 +11,7 @@
 #include "foundation/identity/KelvoApp.h"
 #include "foundation/identity/KelvoKeys.h"
 #include "foundation/identity/MachineId.h"
+#include "foundation/identity/MoreOfMyAppsWindow.h"
 #include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"
 
@@ -91,12 +92,15 @@ TEST_F(KelvoAppTest, EnvironmentFlags)
 
 TEST_F(KelvoAppTest, ContainerFolders)
 {
-    const QString data = m_sandbox.path(QStringLiteral("data/Lumvane/Containers/com.tavelin.pixeno/Data"));
+    const QString data = m_sandbox.path(QStringLiteral("data/lumvane/lumvane"));
+    EXPECT_EQ(KelvoApp::executableName(), QStringLiteral("lumvane"));
+    EXPECT_EQ(KelvoApp::getAppContainerURL(), Url::fileURLWithPath(data, true));
     EXPECT_EQ(KelvoApp::getAppDocumentPath().path(), data + QStringLiteral("/Documents"));
     EXPECT_TRUE(KelvoApp::getAppDocumentPath().hasDirectoryPath());
 
-    EXPECT_EQ(KelvoApp::getAppSanboxLogsPath().path(), data + QStringLiteral("/logs"));
-    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/logs")));
+    const QString logs = m_sandbox.path(QStringLiteral("state/lumvane/lumvane"));
+    EXPECT_EQ(KelvoApp::getAppSanboxLogsPath().path(), logs);
+    EXPECT_FALSE(QFileInfo::exists(logs));
 
     EXPECT_EQ(KelvoApp::getAppSanboxExportFilesPath().path(), data + QStringLiteral("/export"));
     EXPECT_TRUE(QFileInfo(data + QStringLiteral("/export")).isDir());
@@ -106,7 +110,7 @@ TEST_F(KelvoAppTest, ContainerFolders)
 
     const Url sub = KelvoApp::getAppDocumentSubFolderPath(QStringLiteral("a/b"));
     EXPECT_TRUE(QFileInfo(sub.path()).isDir());
-    m_sandbox.writeFile(QStringLiteral("data/Lumvane/Containers/com.tavelin.pixeno/Data/Documents/file"), "x");
+    m_sandbox.writeFile(QStringLiteral("data/lumvane/lumvane/Documents/file"), "x");
     EXPECT_THROW(KelvoApp::getAppDocumentSubFolderPath(QStringLiteral("file")), std::filesystem::filesystem_error);
 }
 
@@ -117,12 +121,10 @@ TEST_F(KelvoAppTest, CopiesABundleFileOnce)
     ASSERT_TRUE(QFileInfo::exists(copied.path()));
     EXPECT_TRUE(printedLines().isEmpty());
 
-    m_sandbox.writeFile(
-        QStringLiteral("data/Lumvane/Containers/com.tavelin.pixeno/Data/assetFiles/lumvane-test-asset.txt"), "mine");
+    m_sandbox.writeFile(QStringLiteral("data/lumvane/lumvane/assetFiles/lumvane-test-asset.txt"), "mine");
     KelvoApp::copyBundleFileToSandboxAssetFilesFolder(QStringLiteral("lumvane-test-asset"), QStringLiteral("txt"));
     EXPECT_EQ(printedLines(), QStringList { QStringLiteral("Asset files already exist") });
-    EXPECT_EQ(m_sandbox.readFile(
-                  QStringLiteral("data/Lumvane/Containers/com.tavelin.pixeno/Data/assetFiles/lumvane-test-asset.txt")),
+    EXPECT_EQ(m_sandbox.readFile(QStringLiteral("data/lumvane/lumvane/assetFiles/lumvane-test-asset.txt")),
         QByteArray("mine"));
 
     KelvoApp::copyBundleFileToSandboxAssetFilesFolder(QStringLiteral("missing"), QStringLiteral("png"));
@@ -151,6 +153,17 @@ TEST(MyAppsId, RawValues)
     EXPECT_FALSE(MyApps::fromRawValue(12345).has_value());
     EXPECT_EQ(MyApps::description(MyAppsId::pixeno), QStringLiteral("Lumvane+"));
     EXPECT_EQ(MyApps::description(MyAppsId::unset), QStringLiteral("Unset"));
+    // The maker's other applications: each its own raw value, none a store
+    // identifier yet.
+    EXPECT_EQ(MyApps::allCases.size(), 7U);
+    EXPECT_EQ(MyApps::allCases.front(), MyAppsId::pixeno);
+    EXPECT_EQ(MyApps::allCases.back(), MyAppsId::unset);
+    for (const MyAppsId id : MyApps::allCases) {
+        SCOPED_TRACE(MyApps::description(id).toStdString());
+        EXPECT_EQ(MyApps::fromRawValue(MyApps::rawValue(id)), id);
+        const bool isOther = id != MyAppsId::pixeno && id != MyAppsId::unset;
+        EXPECT_EQ(MyApps::hasStoreIdentifier(id), !isOther);
+    }
 }
 
 // Bringing the program to the front hands the first window the focus, also
@@ -170,4 +183,23 @@ TEST_F(KelvoAppTest, BringingToFrontActivatesTheFirstWindow)
     KelvoApp::bringWindowToFront();
     EXPECT_TRUE(waitUntil([&first] { return first.isActive(); }, 1000));
     EXPECT_FALSE(second.isActive());
+}
+
+// The promotion window comes from the factory the interface kit installs,
+// anew on every call; without one nothing opens and a line says so.
+TEST_F(KelvoAppTest, MoreOfMyAppsWindowComesFromTheInstalledFactory)
+{
+    MoreOfMyAppsWindow::install(nullptr);
+    KelvoApp::openMoreOfMyAppsWin({ MyAppsId::framelet });
+    EXPECT_EQ(
+        diagnosticLines(), QStringList { QStringLiteral("No window for the maker's applications in this program") });
+
+    std::vector<QList<MyAppsId>> opened;
+    MoreOfMyAppsWindow::install([&opened](const QList<MyAppsId>& apps) { opened.push_back(apps); });
+    KelvoApp::openMoreOfMyAppsWin({ MyAppsId::framelet, MyAppsId::sheafy });
+    KelvoApp::openMoreOfMyAppsWin({});
+    ASSERT_EQ(opened.size(), 2U);
+    EXPECT_EQ(opened[0], (QList<MyAppsId> { MyAppsId::framelet, MyAppsId::sheafy }));
+    EXPECT_TRUE(opened[1].isEmpty());
+    MoreOfMyAppsWindow::install(nullptr);
 }

@@ -35,7 +35,6 @@ TEST_F(MacOSKitSystemTest, SettingsLinksOpenTheDesktopSettingsProgram)
         { "link that forms no URL", [] { MacOSKit::openSystemPrefPaneByDeeplink(QStringLiteral("not a link")); } },
         { "settings link",
             [] { MacOSKit::openSystemPrefPaneByDeeplink(QStringLiteral("x-apple.systempreferences:General")); } },
-        { "extensions", [] { MacOSKit::openSysPrefFinderExtension(); } },
         { "sharing", [] { MacOSKit::openSysPrefExtShare(); } },
         { "folders", [] { MacOSKit::openSysPrefFolderPrivacy(); } },
         { "screen", [] { MacOSKit::openSysPrefScreenRecord(); } },
@@ -60,7 +59,7 @@ TEST_F(MacOSKitSystemTest, SettingsLinksOpenTheDesktopSettingsProgram)
 
 TEST_F(MacOSKitSystemTest, SettingsLinksDoNothingWithoutASettingsProgram)
 {
-    MacOSKit::openSysPrefFinderExtension();
+    MacOSKit::openSysPrefExtShare();
     MacOSKit::openSystemPrefPaneByDeeplink(QStringLiteral("not a link"));
     EXPECT_TRUE(m_desktop->untouched());
 }

@@ -42,17 +42,23 @@ QByteArray wav(quint32 format, quint32 rate, quint32 byteRate, qsizetype dataByt
     return QByteArray("RIFF") + le(quint64(body.size()), 4) + body;
 }
 
-QByteArray aiff(quint32 frames, quint32 rate)
+// An AIFF whose rate is the 80-bit extended float of the given exponent
+// field and mantissa.
+QByteArray aiffWithRateBits(quint32 frames, quint16 exponentField, quint64 mantissa)
 {
-    // The rate as an 80-bit extended float.
-    int exponent = 31;
-    while (((rate >> exponent) & 1U) == 0)
-        --exponent;
-    const QByteArray extended = be(quint64(16383 + exponent), 2) + be(quint64(rate) << (63 - exponent), 8);
+    const QByteArray extended = be(exponentField, 2) + be(mantissa, 8);
     const QByteArray comm = be(2, 2) + be(frames, 4) + be(16, 2) + extended;
     const QByteArray body
         = QByteArray("AIFF") + "COMM" + be(quint64(comm.size()), 4) + comm + "SSND" + be(8, 4) + QByteArray(8, '\0');
     return QByteArray("FORM") + be(quint64(body.size()), 4) + body;
+}
+
+QByteArray aiff(quint32 frames, quint32 rate)
+{
+    int exponent = 31;
+    while (((rate >> exponent) & 1U) == 0)
+        --exponent;
+    return aiffWithRateBits(frames, quint16(16383 + exponent), quint64(rate) << (63 - exponent));
 }
 
 QByteArray flac(quint32 rate, quint64 samples)
@@ -151,6 +157,8 @@ TEST_F(MediaDurationTest, AnythingElseHasNoDuration)
         { "no-data.wav", wav(1, 8000, 16000, 0, std::nullopt).left(36) },
         { "zero-rate.wav", wav(1, 0, 0, 100, std::nullopt) },
         { "unknown.m4a", mp4(false, 600, 0xFFFFFFFF) },
+        // 2^-1070 Hz: the frames over that rate are more than a double holds.
+        { "tiny-rate.aiff", aiffWithRateBits(0xFFFFFFFF, 16383 - 1070, quint64(1) << 63) },
         { "lonely-frame.mp3", frames(mpeg1Header, 417, 1) },
         { "noise.bin", QByteArray(5000, '\xFF') },
     };

@@ -69,7 +69,7 @@ TEST_F(SettingsStoreTest, WritesPersistAndSignalTheKey)
 
 TEST_F(SettingsStoreTest, UnreadableValuesFallBackToDefault)
 {
-    m_sandbox.writeFile(QStringLiteral("config/Lumvane/com.tavelin.pixeno.ini"),
+    m_sandbox.writeFile(QStringLiteral("config/lumvane/com.tavelin.pixeno.ini"),
         "[General]\ntest_flag=maybe\ntest_count=12abc\ntest_url=not a url\n");
     SettingsStore& store = SettingsStore::standard();
     EXPECT_TRUE(store.get(flagKey));

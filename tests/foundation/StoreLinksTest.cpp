@@ -56,6 +56,9 @@ TEST_F(StoreLinksTest, StorePageAddress)
         QStringLiteral("https://store.test/app/id6478124510"));
     EXPECT_EQ(
         KelvoApp::getAppStoreURL(MyAppsId::unset)->absoluteString(), QStringLiteral("https://store.test/app/id0"));
+    // An application whose store identifier is not known has no page.
+    EXPECT_FALSE(KelvoApp::getAppStoreURL(MyAppsId::framelet));
+    EXPECT_TRUE(printedLines().isEmpty());
 
     set(ServiceAddressKeys::appStorePageBase, QStringLiteral("store dot test"));
     EXPECT_FALSE(KelvoApp::getAppStoreURL(MyAppsId::pixeno));

@@ -3,7 +3,6 @@
 
 #include <QFile>
 
-#include "foundation/identity/KelvoApp.h"
 #include "foundation/url/UrlPlaces.h"
 #include "foundation/url/UrlSandbox.h"
 #include "support/SandboxTest.h"
@@ -42,12 +41,28 @@ TEST_F(UrlPlacesTest, ApplicationsAndContainerTestsReadPathComponents)
     EXPECT_FALSE(UrlExt::isInsideApplications(fileUrl("/Applications/")));
     EXPECT_FALSE(UrlExt::isInsideApplications(fileUrl("/home/x/Applications/Tool.app")));
 
-    // Any path holding the three components, whatever lies between them.
-    const QString id = KelvoApp::bundleID();
-    EXPECT_TRUE(UrlExt::isInsideAppContainer(
-        Url::fileURLWithPath(QStringLiteral("/x/Data/y/Containers/z/") + id + QStringLiteral("/f.png"))));
+    // The program's own data folder and what lies below it, on whole
+    // components; not the shared folder beside it nor the other program's.
+    const struct {
+        const char* path;
+        bool inside;
+    } containerCases[] = {
+        { "data/lumvane/lumvane", true },
+        { "data/lumvane/lumvane/", true },
+        { "data/lumvane/lumvane/Documents/f.png", true },
+        { "data/lumvane/lumvane/../lumvane-quick-action/f.png", false },
+        { "data/lumvane/lumvane-quick-action/f.png", false },
+        { "data/lumvane/default.realm", false },
+        { "data/lumvane/lumvane2/f.png", false },
+        { "home/Documents/f.png", false },
+    };
+    for (const auto& c : containerCases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(
+            UrlExt::isInsideAppContainer(Url::fileURLWithPath(m_sandbox.path(QString::fromLatin1(c.path)))), c.inside);
+    }
     EXPECT_FALSE(UrlExt::isInsideAppContainer(
-        Url::fileURLWithPath(QStringLiteral("/x/Containers/") + id + QStringLiteral("/Datas/f.png"))));
+        Url::fromString(QStringLiteral("https://example.org/data/lumvane/lumvane/f.png"))));
 }
 
 TEST_F(UrlPlacesTest, ChildOfComparesCanonicalPaths)

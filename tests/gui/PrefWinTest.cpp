@@ -12,6 +12,8 @@
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/PreferencesWindowCheck.h"
 #include "support/SandboxTest.h"
+#include "views/PrefPages.h"
+#include "views/PrefTabs.h"
 #include "views/PrefWin.h"
 
 namespace
@@ -30,10 +32,38 @@ QLineEdit* showWithField(QWidget& window)
     return field;
 }
 
+// Shows the preferences window, whose first page is a text field, and gives
+// the field the focus.
+QLineEdit* showWithField(PrefWin& window)
+{
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* field = window.findChild<QLineEdit*>(QStringLiteral("prefField"));
+    EXPECT_NE(field, nullptr);
+    field->setFocus();
+    return field;
+}
+
 } // namespace
 
 class PrefWinTest : public SandboxTest
 {
+protected:
+    void SetUp() override
+    {
+        SandboxTest::SetUp();
+        PrefPages::setFactory(PrefTabs::prefGenerate, [](PrefPageContext&) {
+            auto* field = new QLineEdit;
+            field->setObjectName(QStringLiteral("prefField"));
+            return field;
+        });
+    }
+    void TearDown() override
+    {
+        PrefPages::setFactory(PrefTabs::prefGenerate, {});
+        SandboxTest::TearDown();
+    }
 };
 
 TEST_F(PrefWinTest, NoWindowIsThePreferencesWindowUntilOneIsMade)

@@ -51,6 +51,7 @@ TEST(SymbolsTest, EveryNameHasAGlyphOfTheFont)
         QStringLiteral("gearshape"),
         QStringLiteral("icloud.and.arrow.down"),
         QStringLiteral("info.circle"),
+        QStringLiteral("photo"),
         QStringLiteral("plus"),
         QStringLiteral("plus.app"),
         QStringLiteral("plus.rectangle"),

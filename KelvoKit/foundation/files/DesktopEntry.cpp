@@ -100,6 +100,12 @@ std::optional<QList<Token>> tokenize(const QString& exec)
 
 std::optional<DesktopEntry> DesktopEntry::load(const QString& filePath)
 {
+    return load(filePath, QStringLiteral("Desktop Entry"));
+}
+
+std::optional<DesktopEntry> DesktopEntry::load(const QString& filePath, const QString& group)
+{
+    const QString header = QLatin1Char('[') + group + QLatin1Char(']');
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
@@ -112,7 +118,7 @@ std::optional<DesktopEntry> DesktopEntry::load(const QString& filePath)
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            inMainGroup = line == header;
             sawMainGroup = sawMainGroup || inMainGroup;
             continue;
         }

@@ -15,6 +15,9 @@ public:
     // Reads the file; none when it cannot be read or has no
     // "[Desktop Entry]" group.
     static std::optional<DesktopEntry> load(const QString& filePath);
+    // The same for another group of the file, an action's
+    // ("Desktop Action <name>") for one: its keys stand for the entry's.
+    static std::optional<DesktopEntry> load(const QString& filePath, const QString& group);
     // The entry with the desktop file id: "<id>.desktop" in the first of
     // applicationFolders() that holds one. An entry marked Hidden counts as
     // missing.
@@ -26,7 +29,7 @@ public:
     static QStringList currentDesktops();
 
     QString filePath() const { return m_filePath; }
-    // The value of a key of the "[Desktop Entry]" group with the string
+    // The value of a key of the group read with the string
     // escapes (\s \n \t \r \\) resolved; "" when missing.
     QString value(const QString& key) const;
     QString name() const { return value(QStringLiteral("Name")); }

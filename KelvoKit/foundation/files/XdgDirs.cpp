@@ -2,6 +2,7 @@
 #include "XdgDirs.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 namespace XdgDirs
 {
@@ -26,5 +27,13 @@ QString configHome() { return fromEnv("XDG_CONFIG_HOME", QStringLiteral(".config
 QString cacheHome() { return fromEnv("XDG_CACHE_HOME", QStringLiteral(".cache")); }
 
 QString stateHome() { return fromEnv("XDG_STATE_HOME", QStringLiteral(".local/state")); }
+
+QString picturesDir()
+{
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty())
+        return pictures;
+    return QDir::homePath() + QStringLiteral("/Pictures");
+}
 
 } // namespace XdgDirs

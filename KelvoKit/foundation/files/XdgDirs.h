@@ -12,5 +12,8 @@ QString dataHome();
 QString configHome();
 QString cacheHome();
 QString stateHome();
+// The user's pictures folder (XDG_PICTURES_DIR of the user's folders, else
+// "Pictures" in the home folder); it may not exist yet.
+QString picturesDir();
 
 } // namespace XdgDirs

@@ -18,6 +18,7 @@
 #include "foundation/identity/KelvoKeys.h"
 #include "foundation/text/LibraryBundle.h"
 #include "foundation/identity/MachineId.h"
+#include "foundation/identity/MoreOfMyAppsWindow.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/system/SystemAppearance.h"
 #include "foundation/files/XdgDirs.h"
@@ -40,10 +41,11 @@ Registration& registration()
 
 std::atomic<bool> g_hasNewVersion { false };
 
-QString containerDataFolder()
+// The folder every program's own folders are named under, in each XDG base folder.
+const QString& productFolderName()
 {
-    return XdgDirs::dataHome() + QStringLiteral("/Lumvane/Containers/") + KelvoApp::bundleID()
-        + QStringLiteral("/Data");
+    static const QString name = QStringLiteral("/lumvane/");
+    return name;
 }
 
 Url ensuredFolder(const QString& path)
@@ -88,6 +90,12 @@ QString KelvoApp::teamId() { return QStringLiteral("K4Q9ZP2M8W"); }
 QString KelvoApp::bundleID()
 {
     static const QString value = Bundle::main().bundleIdentifier();
+    return value;
+}
+
+QString KelvoApp::executableName()
+{
+    static const QString value = Bundle::main().infoString(QStringLiteral("CFBundleExecutable")).value_or(bundleID());
     return value;
 }
 
@@ -188,6 +196,8 @@ void KelvoApp::bringWindowToFront()
     windows.first()->requestActivate();
 }
 
+void KelvoApp::openMoreOfMyAppsWin(const QList<MyAppsId>& apps) { MoreOfMyAppsWindow::open(apps); }
+
 void KelvoApp::bringWindowToFrontWithUnHide()
 {
     const QList<QWindow*> windows = applicationWindows();
@@ -211,7 +221,15 @@ void KelvoApp::bringWindowToFrontWithUnHideFirst()
         makeKeyAndFront(windows.first());
 }
 
-Url KelvoApp::getAppDocumentPath() { return ensuredFolder(containerDataFolder() + QStringLiteral("/Documents")); }
+Url KelvoApp::getAppContainerURL()
+{
+    return Url::fileURLWithPath(XdgDirs::dataHome() + productFolderName() + executableName(), true);
+}
+
+Url KelvoApp::getAppDocumentPath()
+{
+    return ensuredFolder(getAppContainerURL().appendingPathComponent(QStringLiteral("Documents"), true).path());
+}
 
 Url KelvoApp::getAppDocumentSubFolderPath(const QString& subFolderName)
 {
@@ -221,11 +239,14 @@ Url KelvoApp::getAppDocumentSubFolderPath(const QString& subFolderName)
     return url;
 }
 
-Url KelvoApp::getAppSanboxLogsPath() { return getAppSanboxSubFolder(QStringLiteral("logs")); }
+Url KelvoApp::getAppSanboxLogsPath()
+{
+    return Url::fileURLWithPath(XdgDirs::stateHome() + productFolderName() + executableName(), true);
+}
 
 Url KelvoApp::getAppSanboxSubFolder(const QString& folderName)
 {
-    return getAppDocumentPath().deletingLastPathComponent().appendingPathComponent(folderName, true);
+    return getAppContainerURL().appendingPathComponent(folderName, true);
 }
 
 Url KelvoApp::getAppSanboxAssetFilesPath()

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include <QList>
 #include <QString>
 
 #include "foundation/identity/MyAppsId.h"
@@ -22,10 +23,10 @@ class HttpDataTask;
 // start-up; values that need a lookup are computed once, on first use, from
 // any thread.
 //
-// Folders: each program has a container of its own,
-// $XDG_DATA_HOME/Lumvane/Containers/<bundle id>/Data, holding "Documents",
-// "logs" and the other folders below. The user's own Documents folder is
-// never used.
+// Folders: each program has folders of its own named after its executable:
+// its data in $XDG_DATA_HOME/lumvane/<program>/ ("Documents" and the other
+// folders below), its logs in $XDG_STATE_HOME/lumvane/<program>/. The user's
+// own Documents folder is never used.
 class KelvoApp final
 {
 public:
@@ -36,6 +37,10 @@ public:
     static qint64 buildNo();
     static QString teamId();
     static QString bundleID();
+    // The program's executable name ("lumvane", "lumvane-quick-action") from
+    // the information value "CFBundleExecutable", which names its folders;
+    // the bundle identifier when there is none.
+    static QString executableName();
     static int startupTimesInDefaults();
 
     // Registration state.
@@ -73,13 +78,22 @@ public:
     static void bringWindowToFront();
     static void bringWindowToFrontWithUnHide();
     static void bringWindowToFrontWithUnHideFirst();
+    // Opens a new promotion window for the applications, in that order, on
+    // every call, through the factory the interface kit installs
+    // (MoreOfMyAppsWindow); an open one is neither reused nor raised.
+    static void openMoreOfMyAppsWin(const QList<MyAppsId>& apps);
 
     // Folders.
+    // The program's data folder, $XDG_DATA_HOME/lumvane/<program>/ (not
+    // created here).
+    static Url getAppContainerURL();
     static Url getAppDocumentPath();
     // Documents plus the name, created with its parents when missing; throws
     // std::filesystem::filesystem_error when it cannot be created.
     static Url getAppDocumentSubFolderPath(const QString& subFolderName);
+    // $XDG_STATE_HOME/lumvane/<program>/ (not created here).
     static Url getAppSanboxLogsPath();
+    // The folder of that name in the data folder (not created here).
     static Url getAppSanboxSubFolder(const QString& folderName);
     static Url getAppSanboxAssetFilesPath();
     static Url getAppSanboxExportFilesPath();
@@ -122,8 +136,10 @@ public:
     // (ServiceAddressKeys); an empty one opens nothing. Main thread.
 
     // The application's store product page: the store page base, "/app/id"
-    // and the raw value. None, without a line, while the base is empty; none
-    // and "Invalid URL" when no address forms.
+    // and the raw value. None, without a line, while the base is empty or the
+    // application's store identifier is not known
+    // (MyApps::hasStoreIdentifier); none and "Invalid URL" when no address
+    // forms.
     static std::optional<Url> getAppStoreURL(MyAppsId appstoreId);
     // The registered application's page on the web shop; the general fallback
     // page before any registration.

@@ -59,7 +59,7 @@ bool isMailAddress(const QString& text)
 std::optional<Url> KelvoApp::getAppStoreURL(MyAppsId appstoreId)
 {
     const QString base = baseSetting(ServiceAddressKeys::appStorePageBase);
-    if (base.isEmpty())
+    if (base.isEmpty() || !MyApps::hasStoreIdentifier(appstoreId))
         return std::nullopt;
     auto url = WebAddress::from(base + QStringLiteral("/app/id") + QString::number(MyApps::rawValue(appstoreId)));
     if (!url)

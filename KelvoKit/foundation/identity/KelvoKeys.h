@@ -19,6 +19,9 @@ inline const SettingsKey<std::optional<Url>> debugTestDir {
 inline const SettingsKey<int> kelvoStartup {
     QStringLiteral("kelvo_startup"), 0, "the start counter, raised by every launch registration"
 };
+inline const SettingsKey<int> themeIndex { QStringLiteral("setting-themeIndex"),
+    0,
+    "the appearance ThemeModeViewModifier gives its window: 0 the desktop's, 1 light, any other value dark" };
 inline const SettingsKey<bool> kelvoRated { QStringLiteral("kelvo_rated"), false, "review state of the review prompt" };
 
 } // namespace KelvoKeys

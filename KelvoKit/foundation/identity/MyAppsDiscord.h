@@ -20,7 +20,8 @@ namespace MyAppsDiscords
 // The case whose address is raw exactly; none otherwise.
 std::optional<MyAppsDiscord> fromRawValue(const QString& raw);
 QString rawValue(MyAppsDiscord app);
-// The entry of an application; none for unset.
+// The entry of an application; none for unset and for the other
+// applications, which have no entry here.
 std::optional<MyAppsDiscord> of(MyAppsId app);
 
 } // namespace MyAppsDiscords

@@ -6,7 +6,7 @@ namespace MyApps
 
 std::optional<MyAppsId> fromRawValue(qint64 raw)
 {
-    for (const MyAppsId id : { MyAppsId::pixeno, MyAppsId::unset }) {
+    for (const MyAppsId id : allCases) {
         if (rawValue(id) == raw)
             return id;
     }
@@ -20,10 +20,22 @@ QString description(MyAppsId id)
     switch (id) {
     case MyAppsId::pixeno:
         return QStringLiteral("Lumvane+");
+    case MyAppsId::tidescribe:
+        return QStringLiteral("Tidescribe");
+    case MyAppsId::framelet:
+        return QStringLiteral("Framelet");
+    case MyAppsId::glyphbox:
+        return QStringLiteral("Glyphbox");
+    case MyAppsId::sheafy:
+        return QStringLiteral("Sheafy");
+    case MyAppsId::cliptide:
+        return QStringLiteral("Cliptide");
     case MyAppsId::unset:
         break;
     }
     return QStringLiteral("Unset");
 }
+
+bool hasStoreIdentifier(MyAppsId id) { return rawValue(id) >= 0; }
 
 } // namespace MyApps

@@ -28,6 +28,11 @@ std::optional<MyAppsIssue> of(MyAppsId app)
     switch (app) {
     case MyAppsId::pixeno:
         return MyAppsIssue::pixeno;
+    case MyAppsId::tidescribe:
+    case MyAppsId::framelet:
+    case MyAppsId::glyphbox:
+    case MyAppsId::sheafy:
+    case MyAppsId::cliptide:
     case MyAppsId::unset:
         break;
     }

@@ -20,7 +20,8 @@ namespace MyAppsIssues
 // The case whose address is raw exactly; none otherwise.
 std::optional<MyAppsIssue> fromRawValue(const QString& raw);
 QString rawValue(MyAppsIssue app);
-// The entry of an application; none for unset.
+// The entry of an application; none for unset and for the other
+// applications, which have no entry here.
 std::optional<MyAppsIssue> of(MyAppsId app);
 
 } // namespace MyAppsIssues

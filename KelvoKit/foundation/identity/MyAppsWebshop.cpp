@@ -25,6 +25,11 @@ std::optional<MyAppsWebshop> of(MyAppsId app)
     switch (app) {
     case MyAppsId::pixeno:
         return MyAppsWebshop::pixeno;
+    case MyAppsId::tidescribe:
+    case MyAppsId::framelet:
+    case MyAppsId::glyphbox:
+    case MyAppsId::sheafy:
+    case MyAppsId::cliptide:
     case MyAppsId::unset:
         break;
     }

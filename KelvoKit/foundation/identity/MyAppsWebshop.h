@@ -19,7 +19,8 @@ namespace MyAppsWebshops
 // The case whose slug is raw exactly; none otherwise.
 std::optional<MyAppsWebshop> fromRawValue(const QString& raw);
 QString rawValue(MyAppsWebshop app);
-// The shop entry of an application; none for unset.
+// The shop entry of an application; none for unset and for the other
+// applications, which have no entry here.
 std::optional<MyAppsWebshop> of(MyAppsId app);
 
 } // namespace MyAppsWebshops

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include <avif/avif.h>
 
@@ -77,6 +78,9 @@ struct TiffFacts {
     double xResolution = 0.0;
     double yResolution = 0.0;
     quint32 resolutionUnit = 2; // inches unless the file says otherwise
+    quint32 samplesPerPixel = 1;
+    quint32 bitsPerSample = 1;
+    quint32 photometric = 1;
 
     void applyTo(ImageHeader& header) const
     {
@@ -88,8 +92,31 @@ struct TiffFacts {
     }
 };
 
+// TIFF field types that hold whole numbers, and their sizes in bytes.
+int tiffIntegerSize(quint32 type)
+{
+    switch (type) {
+    case 1: // BYTE
+    case 6: // SBYTE
+        return 1;
+    case 3: // SHORT
+    case 8: // SSHORT
+        return 2;
+    case 4: // LONG
+    case 9: // SLONG
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 // Parses the TIFF structure of `length` bytes at `base` (a TIFF file, or the
 // EXIF block of another format); offsets inside it are relative to base.
+//
+// Like libtiff, the first entry of a tag counts and later entries of the
+// same tag are ignored; a size tag that holds no single whole number leaves
+// the size unknown, so the header is refused rather than taken from
+// elsewhere.
 std::optional<TiffFacts> parseTiff(const ByteSource& src, qint64 base, qint64 length)
 {
     const QByteArray head = src.read(base, 8);
@@ -113,23 +140,41 @@ std::optional<TiffFacts> parseTiff(const ByteSource& src, qint64 base, qint64 le
         return std::nullopt;
 
     TiffFacts facts;
+    std::set<quint32> seen;
     for (qint64 i = 0; i < available; ++i) {
         const qsizetype e = i * 12;
         const quint32 tag = u16(entries, e);
+        if (!seen.insert(tag).second)
+            continue;
         const quint32 type = u16(entries, e + 2);
         const quint32 valueCount = u32(entries, e + 4);
-        if (valueCount != 1)
-            continue;
-        const auto scalar = [&]() -> quint32 {
-            if (type == 3)
-                return u16(entries, e + 8);
-            if (type == 4)
-                return u32(entries, e + 8);
-            return 0;
+        // Value `index` of an integer field, read from the entry or from
+        // the offset it holds; none for any other type or a value not there.
+        const auto integer = [&](quint32 index) -> std::optional<quint32> {
+            const int size = tiffIntegerSize(type);
+            if (size == 0 || index >= valueCount)
+                return std::nullopt;
+            const qint64 total = qint64(valueCount) * size;
+            QByteArray field = entries.mid(e + 8, 4);
+            qint64 at = qint64(index) * size;
+            if (total > 4) {
+                const qint64 offset = u32(entries, e + 8) + at;
+                if (offset + size > length)
+                    return std::nullopt;
+                field = src.read(base + offset, size);
+                at = 0;
+                if (field.isEmpty())
+                    return std::nullopt;
+            }
+            const quint32 value = size == 1 ? u8(field, at) : (size == 2 ? u16(field, at) : u32(field, at));
+            const bool negative = (type == 6 && (value & 0x80U) != 0) || (type == 8 && (value & 0x8000U) != 0)
+                || (type == 9 && (value & 0x80000000U) != 0);
+            return negative ? std::nullopt : std::optional<quint32>(value);
         };
+        const auto scalar = [&]() -> quint32 { return valueCount == 1 ? integer(0).value_or(0) : 0; };
         const auto rational = [&]() -> double {
             const qint64 offset = u32(entries, e + 8);
-            if (type != 5 || offset + 8 > length)
+            if (type != 5 || valueCount != 1 || offset + 8 > length)
                 return 0.0;
             const QByteArray r = src.read(base + offset, 8);
             if (r.isEmpty() || u32(r, 4) == 0)
@@ -143,11 +188,25 @@ std::optional<TiffFacts> parseTiff(const ByteSource& src, qint64 base, qint64 le
         case 257:
             facts.height = scalar();
             break;
+        case 258: {
+            // One value per sample; the widest one bounds the buffer.
+            quint32 widest = 0;
+            for (quint32 k = 0; k < std::min<quint32>(valueCount, 8); ++k)
+                widest = std::max(widest, integer(k).value_or(0));
+            facts.bitsPerSample = widest;
+            break;
+        }
+        case 262:
+            facts.photometric = scalar();
+            break;
         case 274: {
             const quint32 orientation = scalar();
             facts.orientation = orientation >= 1 && orientation <= 8 ? int(orientation) : 1;
             break;
         }
+        case 277:
+            facts.samplesPerPixel = scalar();
+            break;
         case 282:
             facts.xResolution = rational();
             break;
@@ -187,6 +246,11 @@ std::optional<ImageHeader> readPng(const ByteSource& src)
     auto header = makeHeader(ImageFormat::png, be32(ihdr, 8), be32(ihdr, 12));
     if (!header)
         return std::nullopt;
+    // Grey alone stays one channel; grey with alpha and a palette (which
+    // may carry alpha) decode to four, colour to three or four.
+    const quint8 colourType = u8(ihdr, 17);
+    header->channels = colourType == 0 ? 1 : (colourType == 2 ? 3 : 4);
+    header->bitsPerSample = u8(ihdr, 16) > 8 ? 16 : 8;
     qint64 pos = 33;
     for (int i = 0; i < maxSegments; ++i) {
         const QByteArray chunk = src.read(pos, 8);
@@ -240,12 +304,15 @@ std::optional<ImageHeader> readJpeg(const ByteSource& src)
         const qint64 data = pos + 4;
         const qint64 dataLength = be16(lengthBytes, 0) - 2;
         if (isStartOfFrame(code)) {
-            const QByteArray frame = src.read(data, 5);
+            const QByteArray frame = src.read(data, 6);
             if (frame.isEmpty())
                 return std::nullopt;
             auto header = makeHeader(ImageFormat::jpeg, be16(frame, 3), be16(frame, 1));
             if (!header)
                 return std::nullopt;
+            const quint8 components = u8(frame, 5);
+            header->channels = components == 1 ? 1 : (components == 3 ? 3 : 4);
+            header->bitsPerSample = u8(frame, 0) > 8 ? 16 : 8;
             if (exif)
                 exif->applyTo(*header);
             if (jfif) {
@@ -279,8 +346,14 @@ std::optional<ImageHeader> readTiff(const ByteSource& src)
     if (!facts)
         return std::nullopt;
     auto header = makeHeader(ImageFormat::tiff, facts->width, facts->height);
-    if (header)
-        facts->applyTo(*header);
+    if (!header || facts->samplesPerPixel < 1 || facts->bitsPerSample < 1 || facts->bitsPerSample > 64)
+        return std::nullopt;
+    facts->applyTo(*header);
+    // A palette (photometric 3) decodes to colour; samples beyond four are dropped.
+    const quint32 samples = facts->samplesPerPixel;
+    header->channels = samples == 1 && facts->photometric != 3 ? 1 : (samples == 3 ? 3 : 4);
+    const quint32 bits = facts->bitsPerSample;
+    header->bitsPerSample = bits <= 8 ? 8 : (bits <= 16 ? 16 : (bits <= 32 ? 32 : 64));
     return header;
 }
 
@@ -424,8 +497,12 @@ std::optional<ImageHeader> readAvif(QIODevice& device, const ByteSource& src)
     if (avifDecoderParse(decoder.get()) != AVIF_RESULT_OK)
         return std::nullopt;
     auto header = makeHeader(ImageFormat::avif, decoder->image->width, decoder->image->height);
-    if (header)
+    if (header) {
         header->orientation = avifOrientation(*decoder->image);
+        // The decoded planes: 16-bit samples above 8 bits of depth.
+        header->channels = decoder->alphaPresent ? 4 : 3;
+        header->bitsPerSample = decoder->image->depth > 8 ? 16 : 8;
+    }
     return header;
 }
 

@@ -30,6 +30,11 @@ struct ImageHeader final {
     // The EXIF orientation (1 to 8) the file records; 1 when it records none.
     // An AVIF's rotation and mirror boxes are given as the same numbers.
     int orientation = 1;
+    // What one pixel of the decoder's full-size buffer holds: the samples
+    // (1 to 4) and the bits of each sample (8, 16, 32 or 64). An upper
+    // bound where the file leaves it open (a palette may carry alpha).
+    int channels = 4;
+    int bitsPerSample = 8;
 
     // The width and height of the decoded image, the orientation applied:
     // the sides swapped for a quarter turn (orientations 5 to 8).
@@ -42,6 +47,8 @@ struct ImageHeader final {
     // Reads the header from a random-access device (a file or a buffer),
     // recognising the format by its signature, never by a name. None when the
     // data is not an image in one of the formats above or its header is
-    // damaged. The device's position afterwards is unspecified. Thread-safe.
+    // damaged. Where a format lets a tag appear twice (TIFF), the first one
+    // counts, as it does for the decoder. The device's position afterwards is
+    // unspecified. Thread-safe.
     static std::optional<ImageHeader> read(QIODevice& device);
 };

@@ -2,7 +2,9 @@
 #include "ImageIO.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "foundation/files/RegularFile.h"
 #include "foundation/image/AVIFCoder.h"
 #include "foundation/image/BmpWriter.h"
 #include "foundation/image/GifCodec.h"
@@ -24,10 +27,14 @@
 #include "foundation/image/JpegWriter.h"
 #include "foundation/image/PngWriter.h"
 #include "foundation/image/Resampling.h"
+#include "foundation/image/TiffProbe.h"
 #include "foundation/url/Url.h"
 
 namespace
 {
+
+std::atomic<qint64> decodesInProcess = 0;
+thread_local qint64 decodesOnThread = 0;
 
 // How the messages name what was read.
 QString quoted(const QString& name) { return QStringLiteral("“%1”").arg(name); }
@@ -51,6 +58,43 @@ ImageError tooLarge(const QString& name, QSize size)
             .arg(size.width())
             .arg(size.height())
             .arg(ImageIO::maxPixelCount / 1000000));
+}
+
+ImageError needsTooMuchMemory(const QString& name, const ImageHeader& header)
+{
+    constexpr qint64 mebibyte = qint64(1) << 20;
+    const qint64 needed = (ImageIO::decodedByteCount(header) + mebibyte - 1) / mebibyte;
+    return ImageError(QStringLiteral("%1 is too large to open: %2 × %3 pixels of %4-bit samples need %5 MiB of "
+                                     "memory (at most %6 MiB are supported).")
+                          .arg(name)
+                          .arg(header.pixelSize.width())
+                          .arg(header.pixelSize.height())
+                          .arg(header.bitsPerSample)
+                          .arg(needed)
+                          .arg(ImageIO::maxDecodedBytes / mebibyte));
+}
+
+// Refuses a header whose image is over the pixel limit or the decode budget.
+void checkLimits(const ImageHeader& header, const QString& name)
+{
+    if (qint64(header.pixelSize.width()) * header.pixelSize.height() > ImageIO::maxPixelCount)
+        throw tooLarge(name, header.pixelSize);
+    if (ImageIO::decodedByteCount(header) > ImageIO::maxDecodedBytes)
+        throw needsTooMuchMemory(name, header);
+}
+
+// The TIFF decoder's own reading of the header, checked before it makes its
+// buffer: a size other than the one the header gave means the two readings
+// disagree, and the file is refused as damaged.
+void checkTiffDecoderHeader(const QByteArray& data, const ImageHeader& header, const QString& name)
+{
+    const std::optional<TiffProbe::Layout> layout = TiffProbe::read(data);
+    if (!layout || layout->pixelSize != header.pixelSize)
+        throw damaged(name);
+    ImageHeader seen = header;
+    seen.channels = std::max(header.channels, std::min(layout->samplesPerPixel, 4));
+    seen.bitsPerSample = std::max(header.bitsPerSample, layout->bitsPerSample);
+    checkLimits(seen, name);
 }
 
 // A JPEG whose data ends before the end-of-image marker is truncated: the
@@ -77,8 +121,9 @@ bool jpegIsComplete(const QByteArray& data)
     return false;
 }
 
-// Decoded OpenCV pixels (BGR order, any depth) to 8-bit RGB or RGBA.
-cv::Mat toRgb8(const cv::Mat& decoded)
+// Decoded OpenCV pixels (BGR order, any depth) to 8-bit RGB or RGBA. Takes
+// the decoded buffer over and lets a wider one go once it is narrowed.
+cv::Mat toRgb8(cv::Mat decoded)
 {
     // 16-bit values scale down by 257, floating point ones (0 to 1) up by 255.
     double scale = 1.0;
@@ -87,8 +132,10 @@ cv::Mat toRgb8(const cv::Mat& decoded)
     if (decoded.depth() == CV_32F || decoded.depth() == CV_64F)
         scale = 255.0;
     cv::Mat eight = decoded;
-    if (decoded.depth() != CV_8U)
+    if (decoded.depth() != CV_8U) {
         decoded.convertTo(eight, CV_8U, scale);
+        decoded.release();
+    }
     cv::Mat out;
     switch (eight.channels()) {
     case 1:
@@ -123,6 +170,8 @@ cv::Mat decodePixels(const QByteArray& data, const ImageHeader& header, const QS
     default: {
         if (header.format == ImageFormat::jpeg && !jpegIsComplete(data))
             throw damaged(name);
+        if (header.format == ImageFormat::tiff)
+            checkTiffDecoderHeader(data, header, name);
         const cv::Mat buffer(1, int(data.size()), CV_8UC1, const_cast<char*>(data.constData()));
         cv::Mat decoded;
         try {
@@ -130,8 +179,13 @@ cv::Mat decodePixels(const QByteArray& data, const ImageHeader& header, const QS
         } catch (const cv::Exception&) {
             decoded.release();
         }
-        if (!decoded.empty())
-            pixels = toRgb8(decoded);
+        // Only pixels of the size the header gave go on (turned by the
+        // orientation, for decoders that apply it).
+        const QSize size = header.pixelSize;
+        const bool expected = (decoded.cols == size.width() && decoded.rows == size.height())
+            || (decoded.cols == size.height() && decoded.rows == size.width());
+        if (!decoded.empty() && expected)
+            pixels = toRgb8(std::move(decoded));
         break;
     }
     }
@@ -151,8 +205,9 @@ Image decodeNamed(const QByteArray& data, const QString& name)
     const std::optional<ImageHeader> header = ImageHeader::read(device);
     if (!header)
         throw ImageHeader::sniff(device) ? damaged(name) : notAnImage(name);
-    if (qint64(header->pixelSize.width()) * header->pixelSize.height() > ImageIO::maxPixelCount)
-        throw tooLarge(name, header->pixelSize);
+    checkLimits(*header, name);
+    ++decodesOnThread;
+    ++decodesInProcess;
     const cv::Mat pixels = decodePixels(data, *header, name);
     const bool swapped = header->orientation >= 5 && header->orientation <= 8;
     const double dpiX = swapped ? header->dpiY : header->dpiX;
@@ -224,20 +279,27 @@ std::optional<QByteArray> encodeWhole(const Image& image, ImageFileType type)
 namespace ImageIO
 {
 
+qint64 decodedByteCount(const ImageHeader& header)
+{
+    const qint64 pixels = qint64(std::max(0, header.pixelSize.width())) * std::max(0, header.pixelSize.height());
+    const qint64 perPixel = qint64(std::max(1, header.channels)) * std::max(1, header.bitsPerSample / 8);
+    return pixels > std::numeric_limits<qint64>::max() / perPixel ? std::numeric_limits<qint64>::max()
+                                                                  : pixels * perPixel;
+}
+
 Image read(const Url& url)
 {
     const QString name = quoted(url.lastPathComponent());
-    QFile file(url.path());
+    QFile file;
     if (!url.isFileURL() || !QFileInfo::exists(url.path()))
         throw ImageError(QStringLiteral("The file %1 doesn’t exist.").arg(name));
-    if (QFileInfo(url.path()).isDir() || !file.open(QIODevice::ReadOnly))
+    if (!RegularFile::openForReading(file, url.path()))
         throw ImageError(QStringLiteral("The file %1 couldn’t be opened.").arg(name));
     // Check the header first, so that a large file of another kind is never read whole.
     const std::optional<ImageHeader> header = ImageHeader::read(file);
     if (!header)
         throw ImageHeader::sniff(file) ? damaged(name) : notAnImage(name);
-    if (qint64(header->pixelSize.width()) * header->pixelSize.height() > maxPixelCount)
-        throw tooLarge(name, header->pixelSize);
+    checkLimits(*header, name);
     file.seek(0);
     const QByteArray data = file.readAll();
     if (data.size() != file.size())
@@ -247,12 +309,14 @@ Image read(const Url& url)
 
 Image decode(const QByteArray& data) { return decodeNamed(data, QStringLiteral("The data")); }
 
+qint64 decodeCountOnThisThread() { return decodesOnThread; }
+
+qint64 decodeCount() { return decodesInProcess.load(); }
+
 std::optional<ImageHeader> readHeader(const Url& url)
 {
-    if (!url.isFileURL())
-        return std::nullopt;
-    QFile file(url.path());
-    if (QFileInfo(url.path()).isDir() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!url.isFileURL() || !RegularFile::openForReading(file, url.path()))
         return std::nullopt;
     return ImageHeader::read(file);
 }

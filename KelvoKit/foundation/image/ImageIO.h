@@ -29,15 +29,35 @@ namespace ImageIO
 // memory is taken, so a small hostile file cannot exhaust memory.
 inline constexpr qint64 maxPixelCount = qint64(1) << 28;
 
+// The decode budget: the most memory the decoder's full-size buffer of one
+// image may take, 1 GiB (samples x bytes per sample x pixels, as the header
+// describes the buffer). 8-bit images reach the pixel limit first; 16-bit
+// RGBA stops at 2^27 pixels. Turning that buffer into 8-bit RGB or RGBA
+// takes at most as much again, so one read peaks below twice the budget.
+inline constexpr qint64 maxDecodedBytes = qint64(1) << 30;
+
+// The bytes of the decoder's full-size buffer for an image with this header.
+qint64 decodedByteCount(const ImageHeader& header);
+
 // The image in a file. Throws ImageError with a text for users when the file
-// is missing or unreadable, is not an image in a known format, is damaged or
-// incomplete (a truncated file), or is larger than maxPixelCount.
+// is missing, not a regular file or unreadable, is not an image in a known
+// format, is damaged or incomplete (a truncated file), or is larger than
+// maxPixelCount or maxDecodedBytes. The header is checked before the data is
+// read, and the size the decoder itself reads is checked again before it
+// makes its full-size buffer.
 Image read(const Url& url);
 // The same for encoded data.
 Image decode(const QByteArray& data);
 
+// How many images read() and decode() have started to decode, on the calling
+// thread and in the whole process. Views that must leave large pictures to
+// their workers are checked with these.
+qint64 decodeCountOnThisThread();
+qint64 decodeCount();
+
 // The header of an image file, read without decoding the pixels; none when
-// the file is missing or is not an image in a known format.
+// the file is missing, is not a regular file (a pipe is never opened) or is
+// not an image in a known format.
 std::optional<ImageHeader> readHeader(const Url& url);
 // The pixel width and height of the image in a file as read() gives it (the
 // recorded orientation applied, so a portrait photo stored on its side is

@@ -37,6 +37,9 @@ inline const SettingsKey<QString> communityChatInvite {
 inline const SettingsKey<QString> supportMailAddress { QStringLiteral("support_mail_address"),
     QString(),
     "the maker's support mail address (name@host), opened as a new mail" };
+inline const SettingsKey<QString> makerSocialProfilePage { QStringLiteral("maker_social_profile_page"),
+    QString(),
+    "the maker's profile page on the social network, opened by the promotion panel's header link" };
 inline const SettingsKey<QStringList> publicIPHybridEndpoints { QStringLiteral("public_ip_hybrid_endpoints"),
     QStringList(),
     "services reachable over IPv4 and IPv6 that answer a GET with the caller's public address as text" };

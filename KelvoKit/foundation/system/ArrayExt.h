@@ -41,6 +41,18 @@ template <typename T> std::optional<T> at(const QList<T>& list, qsizetype index)
     return list.at(index);
 }
 
+// Moves the first element equal to item to the end, as item itself; later
+// equal elements stay where they are. Without an equal element the list is
+// left unchanged (item is not appended).
+template <typename T> void repush(QList<T>& list, const T& item)
+{
+    const qsizetype index = list.indexOf(item);
+    if (index < 0)
+        return;
+    list.removeAt(index);
+    list.append(item);
+}
+
 // The last path component of each URL, in order.
 QStringList filenames(const QList<Url>& urls);
 // At least one URL names an existing folder (a link counts by its target);

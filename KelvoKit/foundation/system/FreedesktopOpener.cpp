@@ -102,5 +102,11 @@ bool FreedesktopOpener::launchNewInstance()
     const QString program = QCoreApplication::applicationFilePath();
     if (program.isEmpty())
         return false;
-    return QProcess::startDetached(program, {});
+    QProcess process;
+    process.setProgram(program);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(
+        QString::fromLatin1(replacedProcessVariable), QString::number(QCoreApplication::applicationPid()));
+    process.setProcessEnvironment(environment);
+    return process.startDetached();
 }

@@ -79,7 +79,12 @@ public:
     // installed; other links open as addresses.
     static void openSystemPrefPane(const QString& name);
     static void openSystemPrefPaneByDeeplink(const QString& link);
-    static void openSysPrefFinderExtension();
+    // What turning on the program's file action is on this desktop: installs
+    // the running program's file-manager integration for the user
+    // (FileManagerIntegration::standard()) unless it is installed and
+    // current. True when it was installed now, false when it already was.
+    // Throws FileError when it cannot be installed.
+    static bool openSysPrefFinderExtension();
     static void openSysPrefExtShare();
     static void openSysPrefFolderPrivacy();
     static void openSysPrefScreenRecord();

@@ -12,6 +12,7 @@
 #include <QMimeDatabase>
 
 #include "foundation/files/DesktopEntry.h"
+#include "foundation/files/FileManagerIntegration.h"
 #include "foundation/system/DesktopOpener.h"
 #include "foundation/system/DiagnosticPrint.h"
 #include "foundation/system/SettingsStore.h"
@@ -96,9 +97,13 @@ void MacOSKit::openSystemPrefPane(const QString&) { openDesktopSettings(); }
 
 void MacOSKit::openSystemPrefPaneByDeeplink(const QString& link) { openSettingsLink(link); }
 
-void MacOSKit::openSysPrefFinderExtension()
+bool MacOSKit::openSysPrefFinderExtension()
 {
-    openSettingsLink(QStringLiteral("x-apple.systempreferences:com.apple.preferences.extensions"));
+    const FileManagerIntegration integration = FileManagerIntegration::standard();
+    if (integration.state() == FileManagerIntegration::State::installed)
+        return false;
+    integration.install();
+    return true;
 }
 
 void MacOSKit::openSysPrefExtShare()

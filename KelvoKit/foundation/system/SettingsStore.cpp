@@ -14,7 +14,7 @@ std::unique_ptr<SettingsStore> g_standard;
 
 QString SettingsStore::filePathFor(const QString& bundleId)
 {
-    return XdgDirs::configHome() + QStringLiteral("/Lumvane/") + bundleId + QStringLiteral(".ini");
+    return XdgDirs::configHome() + QStringLiteral("/lumvane/") + bundleId + QStringLiteral(".ini");
 }
 
 SettingsStore& SettingsStore::standard()

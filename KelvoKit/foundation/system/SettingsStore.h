@@ -18,7 +18,7 @@ class SettingsStore final : public QObject
     Q_DISABLE_COPY_MOVE(SettingsStore)
 
 public:
-    // The file of a program: $XDG_CONFIG_HOME/Lumvane/<bundleId>.ini.
+    // The file of a program: $XDG_CONFIG_HOME/lumvane/<bundleId>.ini.
     static QString filePathFor(const QString& bundleId);
 
     // The running program's store, made on first use from the main bundle's

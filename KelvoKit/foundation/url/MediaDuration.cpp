@@ -6,8 +6,8 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 
+#include "foundation/files/RegularFile.h"
 #include "foundation/url/Mp3Duration.h"
 
 namespace
@@ -191,20 +191,8 @@ qint64 id3Size(const QByteArray& head)
     return 10 + size + ((static_cast<quint8>(head[5]) & 0x10) != 0 ? 10 : 0);
 }
 
-} // namespace
-
-namespace MediaDuration
-{
-
-std::optional<double> seconds(const QString& path)
-{
-    QFile file(path);
-    if (path.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return seconds(file);
-}
-
-std::optional<double> seconds(QIODevice& device)
+// The duration as the header's fields give it, whatever its value.
+std::optional<double> headerSeconds(QIODevice& device)
 {
     const QByteArray head = readAt(device, 0, 12);
     if (head.size() < 12)
@@ -222,6 +210,29 @@ std::optional<double> seconds(QIODevice& device)
             return flac;
     }
     return Mp3Duration::seconds(device);
+}
+
+} // namespace
+
+namespace MediaDuration
+{
+
+std::optional<double> seconds(const QString& path)
+{
+    QFile file;
+    if (!RegularFile::openForReading(file, path))
+        return std::nullopt;
+    return seconds(file);
+}
+
+std::optional<double> seconds(QIODevice& device)
+{
+    // A header can make any number out of its fields (a rate close to zero
+    // gives infinity): only a finite, non-negative duration is one.
+    const std::optional<double> found = headerSeconds(device);
+    if (found && std::isfinite(*found) && *found >= 0.0)
+        return found;
+    return std::nullopt;
 }
 
 } // namespace MediaDuration

@@ -14,8 +14,9 @@ class QIODevice;
 namespace MediaDuration
 {
 
-// Seconds; none when the file cannot be read, is in none of these formats,
-// or its header gives no duration.
+// Seconds, a finite number of at least zero; none when the file is not a
+// regular file or cannot be read, is in none of these formats, or its header
+// gives no duration (or one that is not a finite number).
 std::optional<double> seconds(const QString& path);
 // The same for a random-access device; its position afterwards is unspecified.
 std::optional<double> seconds(QIODevice& device);

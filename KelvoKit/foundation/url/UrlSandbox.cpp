@@ -3,9 +3,11 @@
 
 #include <atomic>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "foundation/identity/KelvoApp.h"
+#include "foundation/url/UrlPlaces.h"
 
 namespace
 {
@@ -21,12 +23,9 @@ bool isInsideAppContainer(const Url& url)
 {
     if (!url.isFileURL())
         return false;
-    const QStringList components = url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString& needed : { KelvoApp::bundleID(), QStringLiteral("Containers"), QStringLiteral("Data") }) {
-        if (!components.contains(needed))
-            return false;
-    }
-    return true;
+    const Url container = KelvoApp::getAppContainerURL();
+    return isChildOf(url, container)
+        || QDir::cleanPath(canonicalize(url).path()) == QDir::cleanPath(canonicalize(container).path());
 }
 
 bool startAccessingSecurityScopedResource(const Url& url)

@@ -10,8 +10,9 @@
 namespace UrlExt
 {
 
-// True when the path's components hold, each somewhere, the program's bundle
-// identifier, "Containers" and "Data": the program's own container.
+// True when the path is the program's own data folder
+// (KelvoApp::getAppContainerURL) or lies below it, compared on whole path
+// components after resolving links.
 bool isInsideAppContainer(const Url& url);
 
 // Starts access to the item; false when it does not exist or cannot be read.

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <chrono>
+
+#include <QString>
+
+// Removal of the staging items our own writers keep beside their destination
+// while they work, once a killed process has left them behind:
+//   ".lumvane-<10 letters or digits>.part"  a result being written (results)
+//   ".placing-<6 letters or digits>"        a file copied across file systems
+//                                           before it is placed (FilePlacement)
+//   ".unzip-<6 letters or digits>/"         an archive being unpacked (models)
+//   ".<name>.mlmodelc-<6 letters or digits>/" a model being compiled (models)
+// Only items with exactly these names and of the right kind (a regular file
+// or a folder; never a link) are touched, and only once nothing in them has
+// changed for olderThan, so a write still at work in another process is left
+// alone. Links are never followed: a folder is removed with the links in it,
+// not what they point to. Failures are skipped quietly. Any thread.
+namespace StagingCleanup
+{
+
+// Far beyond the length of any one write or unpacking.
+inline constexpr std::chrono::seconds staleAfter = std::chrono::hours(1);
+
+// Removes abandoned result and placing files from folder (an output folder,
+// or a folder results are placed in). Returns how many items went.
+int sweepOutputFolder(const QString& folder, std::chrono::seconds olderThan = staleAfter);
+
+// Removes abandoned unpacking and compiling folders from the models folder.
+// Returns how many items went.
+int sweepModelsFolder(const QString& folder, std::chrono::seconds olderThan = staleAfter);
+
+} // namespace StagingCleanup

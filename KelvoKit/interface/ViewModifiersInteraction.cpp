@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ViewModifiers.h"
+
+#include <memory>
+#include <utility>
+
+#include <QLabel>
+#include <QVariantAnimation>
+
+#include "interface/AnimationCompletionObserverModifier.h"
+#include "interface/FitSystemFont.h"
+#include "interface/FormLabelRow.h"
+#include "interface/MouseInsideModifier.h"
+#include "interface/OnAppearOnce.h"
+#include "interface/SizeReader.h"
+
+namespace ViewModifiers
+{
+
+QWidget* easyClick(QWidget* view)
+{
+    view->clearMask();
+    view->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    return view;
+}
+
+QWidget* cursor(QWidget* view, const QCursor& cursor)
+{
+    // Qt shows a widget's cursor while the pointer is over it and the one
+    // of what lies below once it leaves: nothing to push or pop.
+    view->setCursor(cursor);
+    return view;
+}
+
+QWidget* whenHovered(QWidget* view, std::function<void(bool)> callback)
+{
+    new MouseInsideModifier(view, std::move(callback));
+    return view;
+}
+
+QWidget* onAppearOnce(QWidget* view, std::function<void()> action)
+{
+    new OnAppearOnce(view, std::move(action));
+    return view;
+}
+
+QVariantAnimation* onAnimationCompleted(QVariantAnimation* animation, std::function<void()> completion)
+{
+    auto observer
+        = std::make_shared<AnimationCompletionObserverModifier<QVariant>>(animation->endValue(), std::move(completion));
+    // Each written value is compared with the value the animation runs to.
+    QObject::connect(
+        animation, &QVariantAnimation::valueChanged, animation, [animation, observer](const QVariant& value) {
+            observer->observe(animation->endValue());
+            observer->setAnimatableData(value);
+        });
+    return animation;
+}
+
+QWidget* readSize(QWidget* view, std::function<void(QSizeF)> onChange)
+{
+    new SizeReader(view, std::move(onChange));
+    return view;
+}
+
+FormLabelRow* formLabel(QWidget* view, QWidget* label) { return new FormLabelRow(label, view); }
+
+QLabel* fitSystemFont(QLabel* label, int lineLimit, double containerHeight)
+{
+    new FitSystemFont(label, lineLimit, containerHeight);
+    return label;
+}
+
+} // namespace ViewModifiers

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QStringList>
+
+class AppDelegate;
+class QApplication;
+class SingleInstance;
+
+// What main() puts together before the start-up sequence. Main thread.
+namespace AppLaunch
+{
+
+// The files of a command line as absolute paths: file URLs become their
+// paths, relative paths are taken from the working folder, empty arguments
+// and other URLs are left out.
+QStringList absolutePaths(const QStringList& arguments);
+// The application icon for every window.
+void setWindowIcon(QApplication& app);
+// Files a later start hands over become open requests, and the window comes
+// to the front.
+void connect(AppDelegate& delegate, SingleInstance& instance);
+
+} // namespace AppLaunch

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "views/TableCellStyle.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPalette>
+
+namespace
+{
+
+// The opacity of tertiary values over the text colour.
+constexpr float tertiaryOpacity = 0.5F;
+
+} // namespace
+
+namespace TableCellStyle
+{
+
+QColor textColor(const QPalette& palette, bool selected)
+{
+    return palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+}
+
+QColor tertiaryColor(const QPalette& palette, bool selected)
+{
+    QColor color = textColor(palette, selected);
+    color.setAlphaF(color.alphaF() * tertiaryOpacity);
+    return color;
+}
+
+void drawText(QPainter& painter, const QRect& rect, const QString& text, const QFont& font, const QColor& color)
+{
+    if (rect.width() <= 0 || text.isEmpty())
+        return;
+    const QFontMetrics metrics(font);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(rect,
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        metrics.elidedText(text, Qt::ElideRight, rect.width()));
+    painter.restore();
+}
+
+bool isElided(const QString& text, const QFont& font, int width)
+{
+    return QFontMetrics(font).horizontalAdvance(text) > width;
+}
+
+} // namespace TableCellStyle
