@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped super-resolution model run whole-image through the inference
-// engine loadCompiled picks. Reports seconds per output megapixel ("s_per_out_MP"), the
-// process's peak resident memory during each benchmark ("peak_MB", model
-// weights included), and at the end the speed-up from one thread to all.
+// engine loadCompiled picks. Reports seconds per output megapixel
+// ("s_per_out_MP") and the process's peak resident memory during each
+// benchmark ("peak_MB", model weights included). Thread scaling on the
+// program's real window is engine_bench's part 4.
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -10,12 +11,12 @@
 #include <random>
 
 #include <benchmark/benchmark.h>
-#include <omp.h>
 #include <opencv2/core/utility.hpp>
 
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
+#include "inference/ComputeGate.h"
 #include "inference/InferenceEngine.h"
 #include "inference/ModelCompiler.h"
 #include "download/ZipKit.h"
@@ -25,7 +26,6 @@ namespace
 {
 
 std::unique_ptr<InferenceEngine> g_engine;
-std::map<int, double> g_secondsAtThreads; // threads (0 = all) -> seconds per run of the 64 px input
 
 Tensor randomImage(int side)
 {
@@ -44,7 +44,7 @@ void upscale(benchmark::State& state)
     const int threads = static_cast<int>(state.range(1));
     // The engine loadCompiled picks runs on OpenCV's threads or on OpenMP's.
     cv::setNumThreads(threads == 0 ? -1 : threads);
-    omp_set_num_threads(threads == 0 ? omp_get_num_procs() : threads);
+    ComputeGate::setCores(threads);
     const std::map<QString, Tensor> inputs { { QStringLiteral("input"), randomImage(side) } };
     g_engine->run(inputs); // warm-up: buffers for this size
 
@@ -59,16 +59,13 @@ void upscale(benchmark::State& state)
     const double perRun = seconds / static_cast<double>(state.iterations());
     state.counters["s_per_out_MP"] = perRun / outputMegapixels;
     state.counters["peak_MB"] = BenchSupport::peakMegabytes();
-    state.counters["threads"] = threads == 0 ? cv::getNumThreads() : threads;
-    if (side == 64)
-        g_secondsAtThreads[threads] = perRun;
+    state.counters["threads"] = threads == 0 ? ComputeGate::cores() : threads;
     cv::setNumThreads(-1);
-    omp_set_num_threads(omp_get_num_procs());
+    ComputeGate::setCores(0);
 }
 
 BENCHMARK(upscale)
     ->ArgNames({ "in", "threads" })
-    ->Args({ 64, 1 })
     ->Args({ 64, 0 })
     ->Args({ 128, 0 })
     ->Args({ 256, 0 })
@@ -95,11 +92,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_secondsAtThreads.count(1) != 0 && g_secondsAtThreads.count(0) != 0) {
-        std::printf("speed-up from 1 to %d threads (64 px input): %.2fx\n",
-            cv::getNumThreads(),
-            g_secondsAtThreads[1] / g_secondsAtThreads[0]);
-    }
     g_engine.reset();
     return 0;
 }

@@ -4,6 +4,7 @@
 // to the last result on disk (reading, the model, tiles, stitching, writing
 // PNG). Reports seconds per batch and per output megapixel
 // ("s_per_out_MP").
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -49,6 +50,7 @@ void batch(benchmark::State& state)
     viewModel.setSelectionModelKey(QStringLiteral("RealESRGAN_x4plus"));
     const QList<Url> photos = photoFiles();
     int run = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const QString output = g_folder + QStringLiteral("/out-%1").arg(run++);
         QDir().mkpath(output);
@@ -61,8 +63,11 @@ void batch(benchmark::State& state)
         if (QDir(output).entryList(QDir::Files).size() != photoCount)
             state.SkipWithError("not every result was written");
     }
-    state.counters["s_per_out_MP"] = benchmark::Counter(photoCount * 16.0 * photoWidth * photoHeight / 1e6,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Wall time: the batch runs on the task's threads, so the benchmark's
+    // rate counters (divided by this thread's CPU time) would not fit.
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["s_per_out_MP"]
+        = seconds / static_cast<double>(state.iterations()) / (photoCount * 16.0 * photoWidth * photoHeight / 1e6);
 }
 
 BENCHMARK(batch)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();

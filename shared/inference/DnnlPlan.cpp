@@ -61,19 +61,24 @@ dnnl::primitive_attr userScratchpad()
 
 } // namespace
 
-DnnlPlan::DnnlPlan(const DnnlProgram& program,
-    const std::vector<std::vector<int>>& inputShapes,
-    const dnnl::engine& engine,
-    DnnlWeightCache& weights)
+DnnlPlan::DnnlPlan(const DnnlProgram& program, const dnnl::engine& engine, DnnlWeightCache& weights)
     : m_program(program)
     , m_engine(engine)
     , m_weights(weights)
-    , m_inputShapes(inputShapes)
 {
     const auto isa = static_cast<unsigned>(dnnl::get_effective_cpu_isa());
     const auto avx512 = static_cast<unsigned>(dnnl::cpu_isa::avx512_core);
     m_block = (isa & avx512) == avx512 ? 16 : 8;
     m_blockedTag = m_block == 16 ? Tag::nChw16c : Tag::nChw8c;
+}
+
+DnnlPlan::DnnlPlan(const DnnlProgram& program,
+    const std::vector<std::vector<int>>& inputShapes,
+    const dnnl::engine& engine,
+    DnnlWeightCache& weights)
+    : DnnlPlan(program, engine, weights)
+{
+    m_inputShapes = inputShapes;
     inferShapes(inputShapes);
     placeConcatenations();
     for (std::size_t i = 0; i < m_program.ops.size(); ++i)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -13,14 +14,16 @@
 #include "inference/DnnlProgram.h"
 
 // Reordered weights shared by the plans of one model: plans for different
-// input sizes that want the same weight layout use one copy. Holds weak
-// references, so weights go when the last plan using them goes.
+// input sizes or thread counts that want the same weight layout use one copy.
+// Holds weak references, so weights go when the last plan using them goes.
+// Plans on several threads may use one cache at once.
 class DnnlWeightCache final
 {
 public:
     // The weights of op in the layout layout, made by make when missing.
     template <typename Make> std::shared_ptr<dnnl::memory> get(int op, const dnnl::memory::desc& layout, Make&& make)
     {
+        const std::lock_guard<std::mutex> locked(m_lock);
         auto& entries = m_entries[op];
         for (auto it = entries.begin(); it != entries.end();) {
             if (auto held = it->second.lock()) {
@@ -37,6 +40,7 @@ public:
     }
 
 private:
+    std::mutex m_lock;
     std::map<int, std::vector<std::pair<dnnl::memory::desc, std::weak_ptr<dnnl::memory>>>> m_entries;
 };
 
@@ -57,6 +61,15 @@ public:
         const std::vector<std::vector<int>>& inputShapes,
         const dnnl::engine& engine,
         DnnlWeightCache& weights);
+
+    // Whether oneDNN would run a Winograd convolution of the program at
+    // these input sizes by transforming whole tensors into its scratchpad
+    // (a schedule that needs far more memory and runs far slower than the
+    // tile-by-tile one). Makes descriptors only, no primitives; the answer
+    // depends on the calling thread's OpenMP team size. Throws as the
+    // constructor does.
+    static bool transformsWholeTensors(
+        const DnnlProgram& program, const std::vector<std::vector<int>>& inputShapes, const dnnl::engine& engine);
 
     // Bytes of activation arena and of scratchpad one run needs.
     std::size_t arenaBytes() const { return m_arenaBytes; }
@@ -97,6 +110,17 @@ private:
         std::unordered_map<int, dnnl::memory> args;
     };
     using Args = std::vector<std::pair<int, int>>; // oneDNN argument -> binding
+    // How a convolution runs: the descriptor oneDNN accepted, whether it reads
+    // the plain program input, whether the activation is fused.
+    struct ConvChoice {
+        dnnl::primitive_desc descriptor;
+        bool plainSource = false;
+        bool fused = false;
+        bool reference = false;
+    };
+
+    // Sets up the layout; builds nothing.
+    DnnlPlan(const DnnlProgram& program, const dnnl::engine& engine, DnnlWeightCache& weights);
 
     void inferShapes(const std::vector<std::vector<int>>& inputShapes);
     void placeConcatenations();
@@ -116,6 +140,7 @@ private:
 
     void buildOp(int opIndex);
     void addActivation(DnnlActivation kind, float alpha, int source, int destination);
+    ConvChoice chooseConv(const DnnlConv& conv, int output) const;
     void buildConv(int opIndex, const DnnlConv& conv, int output);
     void buildAffine(const DnnlAffine& affine, int output);
     void buildActivation(const DnnlActivationOp& activation, int output);

@@ -62,6 +62,12 @@ std::unique_ptr<InferenceEngine> InferenceEngine::loadCompiled(const QString& fo
     return engine;
 }
 
+InferenceEngine::TilingAdvice InferenceEngine::tilingAdvice(int side) { return TilingAdvice { side, 1, 0, 0 }; }
+
+InferenceEngine& InferenceEngine::worker(int /*index*/) { return *this; }
+
+void InferenceEngine::keepWorkers(int /*count*/) { }
+
 std::vector<QString> InferenceEngine::checkedOutputNames(
     const ModelSignature& signature, const std::map<QString, Tensor>& inputs, const std::vector<QString>& outputNames)
 {

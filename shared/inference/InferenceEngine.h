@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,10 +16,28 @@
 // them.
 //
 // An engine object is used by one thread at a time; separate objects may run
-// on separate threads. Each run may use all cores.
+// on separate threads. Each run uses the cores ComputeGate gives the thread
+// it runs on.
 class InferenceEngine
 {
 public:
+    // How an engine would have a large image cut into square windows (see
+    // TiledInference).
+    struct TilingAdvice {
+        // The window side to use: the side asked for, or a nearby larger one
+        // the engine runs faster per pixel.
+        int side = 0;
+        // How many windows may run at once, each by its own worker on an
+        // equal share of the cores.
+        int workers = 1;
+        // The memory one worker holds while it runs windows of that side
+        // (activations, scratch, its input and output); 0 when unknown.
+        std::size_t bytesPerWorker = 0;
+        // The output side of a window of that side divided by its side; 0
+        // when unknown.
+        int factor = 0;
+    };
+
     virtual ~InferenceEngine() = default;
 
     // The model's inputs and outputs; free dimensions are -1.
@@ -40,6 +59,19 @@ public:
     // Throws AppError when the folder is missing or does not hold a loadable
     // model.
     static std::unique_ptr<InferenceEngine> loadCompiled(const QString& folderPath);
+
+    // Advice for windows of about side x side pixels with the model's
+    // channels, for a model with a free input size. May build what runs at
+    // that size (kept for the runs that follow). By default: the side as
+    // asked, one worker.
+    virtual TilingAdvice tilingAdvice(int side);
+    // The engine worker `index` of the advice runs windows on: 0 is this
+    // engine; the others share its loaded model, are made on first use and
+    // kept as long as this engine. Each is used by one thread at a time.
+    virtual InferenceEngine& worker(int index);
+    // Drops the workers from `count` on with everything they hold, so their
+    // memory is free for other work; they are made again when asked for.
+    virtual void keepWorkers(int count);
 
     // The environment variable that forces an engine.
     static constexpr const char* engineVariable = "LUMVANE_INFERENCE_ENGINE";

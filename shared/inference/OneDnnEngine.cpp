@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include <omp.h>
+
 #include <QFile>
 
 #include "inference/ComputeGate.h"
@@ -18,6 +20,25 @@ bool hasIsa(dnnl::cpu_isa wanted)
     return (isa & static_cast<unsigned>(wanted)) == static_cast<unsigned>(wanted);
 }
 
+// The calling thread's OpenMP team size for one scope: oneDNN sizes its
+// primitives and runs them on the team of the thread that makes and runs
+// them.
+class TeamSize final
+{
+public:
+    explicit TeamSize(int threads)
+        : m_previous(omp_get_max_threads())
+    {
+        omp_set_num_threads(threads);
+    }
+    ~TeamSize() { omp_set_num_threads(m_previous); }
+    TeamSize(const TeamSize&) = delete;
+    TeamSize& operator=(const TeamSize&) = delete;
+
+private:
+    int m_previous;
+};
+
 std::vector<QString> names(const std::vector<TensorSpec>& specs)
 {
     std::vector<QString> result;
@@ -29,9 +50,8 @@ std::vector<QString> names(const std::vector<TensorSpec>& specs)
 
 } // namespace
 
-OneDnnEngine::OneDnnEngine(DnnlProgram program, ModelSignature signature)
-    : m_signature(std::move(signature))
-    , m_program(std::move(program))
+OneDnnEngine::OneDnnEngine(std::shared_ptr<Model> model)
+    : m_model(std::move(model))
 {
 }
 
@@ -60,34 +80,113 @@ std::unique_ptr<OneDnnEngine> OneDnnEngine::load(const QString& onnxPath, ModelS
         return nullptr;
     }
     try {
-        return std::unique_ptr<OneDnnEngine>(new OneDnnEngine(DnnlProgram::lower(graph), std::move(signature)));
+        auto model = std::make_shared<Model>();
+        model->signature = std::move(signature);
+        model->program = DnnlProgram::lower(graph);
+        return std::unique_ptr<OneDnnEngine>(new OneDnnEngine(std::move(model)));
     } catch (const DnnlProgram::Unsupported& error) {
         whyNot = QString::fromStdString(error.what());
         return nullptr;
     }
 }
 
-DnnlPlan& OneDnnEngine::planFor(const std::vector<std::vector<int>>& inputShapes)
+DnnlPlan& OneDnnEngine::planFor(const PlanKey& key)
 {
     for (auto it = m_plans.begin(); it != m_plans.end(); ++it) {
-        if (it->first == inputShapes) {
+        if (it->first == key) {
             m_plans.splice(m_plans.begin(), m_plans, it);
             return *m_plans.front().second;
         }
     }
     if (m_plans.size() >= keptPlans)
         m_plans.pop_back();
-    m_plans.emplace_front(inputShapes, std::make_unique<DnnlPlan>(m_program, inputShapes, m_engine, m_weights));
+    auto plan = std::make_unique<DnnlPlan>(m_model->program, key.shapes, m_model->engine, m_model->weights);
+    m_plans.emplace_front(key, std::move(plan));
     return *m_plans.front().second;
+}
+
+int OneDnnEngine::windowSide(int side, int threads)
+{
+    const auto known = m_windowSides.find({ side, threads });
+    if (known != m_windowSides.end())
+        return known->second;
+    const int channels = m_model->program.values[static_cast<std::size_t>(m_model->program.inputs.front())].channels;
+    int chosen = side;
+    for (int candidate = side; candidate <= side + windowGrowth; candidate += windowStep) {
+        try {
+            if (!DnnlPlan::transformsWholeTensors(
+                    m_model->program, { { 1, channels, candidate, candidate } }, m_model->engine)) {
+                chosen = candidate;
+                break;
+            }
+        } catch (const AppError&) {
+            break;
+        } catch (const dnnl::error&) {
+            break;
+        }
+    }
+    m_windowSides[{ side, threads }] = chosen;
+    return chosen;
+}
+
+InferenceEngine::TilingAdvice OneDnnEngine::tilingAdvice(int side)
+{
+    if (m_model->program.inputs.size() != 1 || m_model->program.outputs.empty() || side < 1)
+        return InferenceEngine::tilingAdvice(side);
+    const int workers = ComputeGate::cores() >= coresForTwoWorkers ? 2 : 1;
+    const ComputeGate::Share share(workers);
+    const int threads = ComputeGate::threads();
+    const auto gate = ComputeGate::enter();
+    const TeamSize team(threads);
+    try {
+        TilingAdvice advice;
+        advice.workers = workers;
+        advice.side = windowSide(side, threads);
+        const int channels
+            = m_model->program.values[static_cast<std::size_t>(m_model->program.inputs.front())].channels;
+        const DnnlPlan& plan = planFor({ { { 1, channels, advice.side, advice.side } }, threads });
+        const std::vector<int>& output = plan.outputShapes().front();
+        const auto elements = [](const std::vector<int>& shape) {
+            std::size_t count = 1;
+            for (const int dim : shape)
+                count *= static_cast<std::size_t>(dim);
+            return count;
+        };
+        advice.bytesPerWorker = plan.arenaBytes() + plan.scratchpadBytes()
+            + (elements({ 1, channels, advice.side, advice.side }) + elements(output)) * sizeof(float);
+        if (output[2] % advice.side == 0 && output[3] == output[2])
+            advice.factor = output[2] / advice.side;
+        return advice;
+    } catch (const dnnl::error& error) {
+        throw AppError(QStringLiteral("The model could not be run: %1").arg(QString::fromUtf8(error.what())));
+    } catch (const std::bad_alloc&) {
+        throw AppError(QStringLiteral("The model could not be run: there is not enough memory."));
+    }
+}
+
+InferenceEngine& OneDnnEngine::worker(int index)
+{
+    if (index <= 0)
+        return *this;
+    while (static_cast<int>(m_workers.size()) < index)
+        m_workers.push_back(std::unique_ptr<OneDnnEngine>(new OneDnnEngine(m_model)));
+    return *m_workers[static_cast<std::size_t>(index) - 1];
+}
+
+void OneDnnEngine::keepWorkers(int count)
+{
+    while (!m_workers.empty() && static_cast<int>(m_workers.size()) + 1 > std::max(1, count))
+        m_workers.pop_back();
 }
 
 std::map<QString, Tensor> OneDnnEngine::run(
     const std::map<QString, Tensor>& inputs, const std::vector<QString>& outputNames)
 {
-    const std::vector<QString> wanted = checkedOutputNames(m_signature, inputs, outputNames);
+    const ModelSignature& signature = m_model->signature;
+    const std::vector<QString> wanted = checkedOutputNames(signature, inputs, outputNames);
     std::vector<const Tensor*> given;
     std::vector<std::vector<int>> shapes;
-    for (const TensorSpec& spec : m_signature.inputs()) {
+    for (const TensorSpec& spec : signature.inputs()) {
         given.push_back(&inputs.at(spec.name));
         std::vector<int> shape = given.back()->shape();
         if (shape.size() != 4 || shape[0] != given.front()->shape()[0])
@@ -97,9 +196,11 @@ std::map<QString, Tensor> OneDnnEngine::run(
     }
     const int batch = given.front()->shape()[0];
 
+    const int threads = ComputeGate::threads();
     const auto gate = ComputeGate::enter();
+    const TeamSize team(threads);
     try {
-        DnnlPlan& plan = planFor(shapes);
+        DnnlPlan& plan = planFor({ std::move(shapes), threads });
         m_arena.reserve(plan.arenaBytes());
         m_scratchpad.reserve(plan.scratchpadBytes());
         std::vector<Tensor> outputs;
@@ -120,7 +221,7 @@ std::map<QString, Tensor> OneDnnEngine::run(
         }
         std::map<QString, Tensor> result;
         for (const QString& name : wanted) {
-            const auto& specs = m_signature.outputs();
+            const auto& specs = signature.outputs();
             for (std::size_t k = 0; k < specs.size(); ++k) {
                 if (specs[k].name == name)
                     result.emplace(name, std::move(outputs[k]));

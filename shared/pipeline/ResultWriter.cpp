@@ -2,6 +2,7 @@
 #include "pipeline/ResultWriter.h"
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "foundation/files/StagingCleanup.h"
 #include "reporting/LogMan.h"
 #include "foundation/image/AVIFCoder.h"
+#include "foundation/image/ByteSink.h"
 #include "foundation/image/Image.h"
 #include "foundation/image/ImageError.h"
 #include "foundation/image/ImageIO.h"
@@ -38,26 +40,31 @@ StringError writeFailure(const Url& url)
     return StringError(AppText::textFailToWriteResultTo() + QLatin1Char(' ') + url.absoluteString());
 }
 
-// The encoded result; none when the encoder gives no data. The WebP writer's
-// own message is passed on as the row's message.
-std::optional<QByteArray> encodedResult(const Image& image, const Url& outputURL, const Url& processedURL)
+// Encodes the result into sink; false when the encoder gives no data or the
+// sink refused some. PNG and JPEG stream from the image's rows; AVIF and
+// WebP are encoded whole first. The WebP writer's own message is passed on
+// as the row's message.
+bool encodeResult(const Image& image, const Url& outputURL, const Url& processedURL, const ByteSink& sink)
 {
+    const auto whole = [&sink](const std::optional<QByteArray>& data) {
+        return data && !data->isEmpty() && sink(data->constData(), static_cast<std::size_t>(data->size()));
+    };
     const QString extension = outputURL.pathExtension().toLower();
     if (extension == QLatin1String("avif")) {
         // Re-encoded in the processed file's own type first, at full quality,
         // so the AVIF coder sees what a saved copy of that file would hold.
         const Image rebuilt = image.rebuildImage(UrlExt::imageFileType(processedURL), 1.0);
-        return AVIFCoder::encodedData(rebuilt, { .encodeCompressionQuality = 0.6 });
+        return whole(AVIFCoder::encodedData(rebuilt, { .encodeCompressionQuality = 0.6 }));
     }
     if (WebPWriter::isWebPURL(outputURL)) {
         const Image rebuilt = image.rebuildImage(UrlExt::imageFileType(processedURL), 1.0);
         try {
-            return WebPWriter::webpData(rebuilt, 0, 95);
+            return whole(WebPWriter::webpData(rebuilt, 0, 95));
         } catch (const ImageError& error) {
             throw StringError(error.message());
         }
     }
-    return ImageIO::encode(image, ImageFileTypes::fromPathExtension(extension), 0.95);
+    return ImageIO::encode(image, ImageFileTypes::fromPathExtension(extension), 0.95, sink);
 }
 
 // The name to try after attempt collisions: "_<uid>" first, then
@@ -79,9 +86,10 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    // None when the folder cannot take the file or the data cannot be
-    // written in full.
-    static std::optional<StagedFile> create(const QString& folder, const QByteArray& data)
+    // Writes what encode hands its sink as it comes. None when the folder
+    // cannot take the file, encode fails or gives nothing, or the data cannot
+    // be written in full.
+    static std::optional<StagedFile> create(const QString& folder, const std::function<bool(const ByteSink&)>& encode)
     {
         for (int attempt = 0; attempt < 10; ++attempt) {
             StagedFile staged(
@@ -95,7 +103,18 @@ public:
                 return std::nullopt;
             }
             staged.m_owned = true;
-            const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
+            std::size_t total = 0;
+            bool written = false;
+            try {
+                written = encode([fd, &total](const char* data, std::size_t size) {
+                    total += size;
+                    return writeAll(fd, data, size);
+                });
+            } catch (...) {
+                ::close(fd);
+                throw;
+            }
+            written = written && total > 0 && ::fsync(fd) == 0;
             if (::close(fd) != 0 || !written)
                 return std::nullopt;
             return staged;
@@ -130,18 +149,16 @@ private:
     {
     }
 
-    static bool writeAll(int fd, const QByteArray& data)
+    static bool writeAll(int fd, const char* next, std::size_t left)
     {
-        const char* next = data.constData();
-        qsizetype left = data.size();
         while (left > 0) {
-            const ssize_t written = ::write(fd, next, static_cast<size_t>(left));
+            const ssize_t written = ::write(fd, next, left);
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)
                 return false;
             next += written;
-            left -= written;
+            left -= static_cast<std::size_t>(written);
         }
         return true;
     }
@@ -163,12 +180,10 @@ Url ResultWriter::write(const Image& image, const Url& outputURL, const Url& pro
         url = candidateName(outputURL, uid, ++attempt);
     }
 
-    const std::optional<QByteArray> data = encodedResult(image, url, processedURL);
-    if (!data || data->isEmpty())
-        throw writeFailure(url);
     const QString folder = url.deletingLastPathComponent().path();
     StagingCleanup::sweepOutputFolder(folder);
-    std::optional<StagedFile> staged = StagedFile::create(folder, *data);
+    std::optional<StagedFile> staged = StagedFile::create(
+        folder, [&](const ByteSink& sink) { return encodeResult(image, url, processedURL, sink); });
     if (!staged)
         throw writeFailure(url);
 

@@ -2,9 +2,15 @@
 #include "pipeline/TiledInference.h"
 
 #include <algorithm>
+#include <exception>
+#include <fstream>
+#include <mutex>
 #include <new>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "inference/ComputeGate.h"
 #include "inference/InferenceEngine.h"
 #include "foundation/system/AppError.h"
 #include "foundation/image/ImageIO.h"
@@ -106,6 +112,24 @@ cv::Mat resultPixels(cv::Size imageSize, int factor, int channels)
     }
 }
 
+// The memory the system can still give without swapping (MemAvailable), in
+// bytes; 0 when unknown.
+std::size_t availableMemory()
+{
+    std::ifstream info("/proc/meminfo");
+    for (std::string line; std::getline(info, line);) {
+        if (line.rfind("MemAvailable:", 0) == 0)
+            return static_cast<std::size_t>(std::stoull(line.substr(13))) * 1024U;
+    }
+    return 0;
+}
+
+// One tile: where its window is in the image and where its core goes.
+struct Tile {
+    cv::Rect window;
+    cv::Rect core;
+};
+
 } // namespace
 
 TiledInference::TiledInference(InferenceEngine& model, int tileSize, int pad, const std::atomic<bool>* cancel)
@@ -114,6 +138,17 @@ TiledInference::TiledInference(InferenceEngine& model, int tileSize, int pad, co
     , m_pad(std::max(0, pad))
     , m_cancel(cancel)
 {
+}
+
+int TiledInference::workersFor(
+    const InferenceEngine::TilingAdvice& advice, std::size_t resultBytes, std::size_t budget, std::size_t available)
+{
+    if (available > 0)
+        budget = std::min(budget, available / 4 * 3);
+    int workers = std::max(1, advice.workers);
+    while (workers > 1 && resultBytes + static_cast<std::size_t>(workers) * advice.bytesPerWorker > budget)
+        --workers;
+    return workers;
 }
 
 std::optional<cv::Mat> TiledInference::run(const cv::Mat& rgb, ValueRange range) const
@@ -128,55 +163,130 @@ std::optional<cv::Mat> TiledInference::run(const cv::Mat& rgb, ValueRange range)
     cv::Size core;
     int padX = m_pad;
     int padY = m_pad;
+    int workers = 1;
     if (const std::optional<QSize> fixed = signature.fixedInputSize()) {
         window = cv::Size(fixed->width(), fixed->height());
         padX = std::min(m_pad, (window.width - 1) / 2);
         padY = std::min(m_pad, (window.height - 1) / 2);
         core = cv::Size(window.width - 2 * padX, window.height - 2 * padY);
     } else {
-        const int side = m_tileSize + 2 * m_pad;
+        int side = m_tileSize + 2 * m_pad;
+        if (rgb.cols > m_tileSize || rgb.rows > m_tileSize) {
+            const InferenceEngine::TilingAdvice advice = m_model.tilingAdvice(side);
+            side = std::max(side, advice.side);
+            const std::vector<int>& outputShape = signature.outputs().front().shape;
+            const int channels = outputShape.size() == 4 && outputShape[1] > 0 ? outputShape[1] : 3;
+            const std::size_t resultBytes = static_cast<std::size_t>(rgb.total()) * static_cast<std::size_t>(channels)
+                * static_cast<std::size_t>(std::max(1, advice.factor) * std::max(1, advice.factor));
+            workers = std::min(m_maxWorkers, workersFor(advice, resultBytes, m_memoryBudget, availableMemory()));
+            m_model.keepWorkers(workers);
+        }
         window = cv::Size(std::min(rgb.cols + 2 * m_pad, side), std::min(rgb.rows + 2 * m_pad, side));
-        core = cv::Size(m_tileSize, m_tileSize);
+        core = cv::Size(side - 2 * m_pad, side - 2 * m_pad);
     }
     const std::vector<Span> columns = spans(rgb.cols, core.width, padX, window.width);
     const std::vector<Span> rows = spans(rgb.rows, core.height, padY, window.height);
     const bool oneWindow = columns.size() == 1 && rows.size() == 1;
 
+    std::vector<Tile> tiles;
+    for (const Span& row : rows) {
+        for (const Span& column : columns) {
+            tiles.push_back({ cv::Rect(column.windowBegin, row.windowBegin, window.width, window.height),
+                cv::Rect(
+                    column.coreBegin, row.coreBegin, column.coreEnd - column.coreBegin, row.coreEnd - row.coreBegin) });
+        }
+    }
+    workers = std::clamp(workers, 1, static_cast<int>(tiles.size()));
+
+    // Workers take the next tile in turn. The first tile finished sets the
+    // result up; each worker writes its cores into it. The first failure
+    // (or a tile that is no image) stops the others before their next tile.
+    std::mutex lock;
+    std::size_t next = 0;
+    bool stop = false;
+    bool notImage = false;
+    std::exception_ptr failure;
+    std::optional<Tensor> asIs;
     cv::Mat result;
     std::vector<int> tileShape;
     int factor = 1;
-    for (const Span& row : rows) {
-        for (const Span& column : columns) {
-            if (m_cancel != nullptr && m_cancel->load())
-                throw TaskCancelled();
-            const cv::Rect windowRect(column.windowBegin, row.windowBegin, window.width, window.height);
-            const cv::Rect coreRect(
-                column.coreBegin, row.coreBegin, column.coreEnd - column.coreBegin, row.coreEnd - row.coreBegin);
-            const Tensor tile = runWindow(m_model, input, output, windowPixels(rgb, windowRect));
-            if (!TensorImage::isImage(tile))
-                return std::nullopt;
-            if (result.empty()) {
-                const std::optional<int> whole = wholeFactor(tile, window);
-                if (!whole && oneWindow) {
-                    // Not a picture of the window: the model's answer for the
-                    // image itself is taken as it is.
-                    return TensorImage::toPixels(windowRect == cv::Rect(0, 0, rgb.cols, rgb.rows)
-                            ? tile
-                            : runWindow(m_model, input, output, rgb),
-                        range);
+    // Engine workers are made here, on the calling thread.
+    std::vector<InferenceEngine*> engines;
+    engines.reserve(static_cast<std::size_t>(workers));
+    for (int index = 0; index < workers; ++index)
+        engines.push_back(&m_model.worker(index));
+    const auto work = [&](int index) {
+        const ComputeGate::Share share(workers);
+        InferenceEngine& engine = *engines[static_cast<std::size_t>(index)];
+        try {
+            for (;;) {
+                std::size_t taken = 0;
+                {
+                    const std::lock_guard<std::mutex> held(lock);
+                    if (stop || next == tiles.size())
+                        return;
+                    taken = next++;
                 }
-                if (!whole)
-                    throw notWhole(tile, window);
-                factor = *whole;
-                tileShape = tile.shape();
-                result = resultPixels(rgb.size(), factor, tileShape[1]);
-            } else if (tile.shape() != tileShape) {
-                throw AppError(QStringLiteral("The model's output changed its shape from one tile to the next."));
+                if (m_cancel != nullptr && m_cancel->load())
+                    throw TaskCancelled();
+                const Tile& tileRect = tiles[taken];
+                const Tensor tile = runWindow(engine, input, output, windowPixels(rgb, tileRect.window));
+                cv::Mat target;
+                {
+                    const std::lock_guard<std::mutex> held(lock);
+                    if (stop)
+                        return;
+                    if (!TensorImage::isImage(tile)) {
+                        notImage = true;
+                        stop = true;
+                        return;
+                    }
+                    if (result.empty()) {
+                        const std::optional<int> whole = wholeFactor(tile, window);
+                        if (!whole && oneWindow) {
+                            // Not a picture of the window: the model's answer
+                            // for the image itself is taken as it is (one
+                            // window, so this is the only worker).
+                            asIs = tileRect.window == cv::Rect(0, 0, rgb.cols, rgb.rows)
+                                ? tile
+                                : runWindow(engine, input, output, rgb);
+                            stop = true;
+                            return;
+                        }
+                        if (!whole)
+                            throw notWhole(tile, window);
+                        factor = *whole;
+                        tileShape = tile.shape();
+                        result = resultPixels(rgb.size(), factor, tileShape[1]);
+                    } else if (tile.shape() != tileShape) {
+                        throw AppError(
+                            QStringLiteral("The model's output changed its shape from one tile to the next."));
+                    }
+                    target = result(cv::Rect(tileRect.core.tl() * factor, tileRect.core.size() * factor));
+                }
+                const cv::Rect source(
+                    (tileRect.core.tl() - tileRect.window.tl()) * factor, tileRect.core.size() * factor);
+                const std::optional<cv::Mat> pixels = TensorImage::toPixels(tile, source, range);
+                pixels->copyTo(target);
             }
-            const cv::Rect source((coreRect.tl() - windowRect.tl()) * factor, coreRect.size() * factor);
-            const std::optional<cv::Mat> pixels = TensorImage::toPixels(tile, source, range);
-            pixels->copyTo(result(cv::Rect(coreRect.tl() * factor, coreRect.size() * factor)));
+        } catch (...) {
+            const std::lock_guard<std::mutex> held(lock);
+            if (!failure)
+                failure = std::current_exception();
+            stop = true;
         }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int index = 1; index < workers; ++index)
+            helpers.emplace_back(work, index);
+        work(0);
     }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (notImage)
+        return std::nullopt;
+    if (asIs)
+        return TensorImage::toPixels(*asIs, range);
     return result;
 }

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <optional>
 
 #include <opencv2/core.hpp>
 
+#include "inference/InferenceEngine.h"
 #include "pipeline/TensorImage.h"
-
-class InferenceEngine;
 
 // Runs an image-to-image model (a super-resolution network) over an image in
 // overlapping tiles, so that the memory the model needs follows the tile and
@@ -36,17 +37,30 @@ class InferenceEngine;
 // With several tiles the output of a window must be the window scaled by one
 // whole factor in both directions.
 //
-// A cancel flag, when given, is read before each tile: once it is set, run()
-// throws TaskCancelled and the tiles not yet run are left out.
+// The window side of a free-size model is the engine's choice
+// (InferenceEngine::tilingAdvice) at or a little above tileSize + 2 pad: the
+// cores grow with it, the halo stays.
 //
-// Threads: the engine is used on the calling thread during run() only and is
-// not owned; one TiledInference per thread. The flag may be set on any
-// thread.
+// Workers: tiles of a free-size model run on up to the number of workers the
+// engine advises at once, each worker on its own engine worker and its share
+// of the cores, the calling thread being the first. The number follows the
+// memory budget: the result's pixels plus every worker's memory stay within
+// the budget (memoryBudget, or three quarters of the memory the system has
+// available when that is less); one worker always runs.
+//
+// A cancel flag, when given, is read by each worker before each tile: once it
+// is set, run() throws TaskCancelled and the tiles not yet run are left out.
+//
+// Threads: the engine is used during run() only and is not owned; run()
+// returns when every worker has finished. One TiledInference per thread. The
+// flag may be set on any thread.
 class TiledInference final
 {
 public:
     static constexpr int defaultTileSize = 256;
     static constexpr int defaultPad = 12;
+    // What the result and the workers may take together (see above).
+    static constexpr std::size_t defaultMemoryBudget = std::size_t(1) << 30;
 
     explicit TiledInference(InferenceEngine& model,
         int tileSize = defaultTileSize,
@@ -61,9 +75,23 @@ public:
     // memory, and TaskCancelled when cancelled.
     std::optional<cv::Mat> run(const cv::Mat& rgb, ValueRange range) const;
 
+    // At most this many workers, whatever the engine advises (at least one).
+    void setMaxWorkers(int workers) { m_maxWorkers = std::max(1, workers); }
+    void setMemoryBudget(std::size_t bytes) { m_memoryBudget = bytes; }
+
+    // The workers the advice allows for a result of resultBytes within
+    // budget, or within three quarters of available (bytes the system has
+    // available; 0 when unknown) when that is less; at least one.
+    static int workersFor(const InferenceEngine::TilingAdvice& advice,
+        std::size_t resultBytes,
+        std::size_t budget,
+        std::size_t available);
+
 private:
     InferenceEngine& m_model;
     int m_tileSize = defaultTileSize;
     int m_pad = defaultPad;
     const std::atomic<bool>* m_cancel = nullptr;
+    int m_maxWorkers = 16;
+    std::size_t m_memoryBudget = defaultMemoryBudget;
 };

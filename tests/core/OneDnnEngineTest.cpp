@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <random>
 
 #include <QDir>
 
 #include "inference/CompiledModel.h"
+#include "inference/ComputeGate.h"
 #include "inference/InferenceEngine.h"
 #include "inference/ModelCompiler.h"
 #include "inference/OneDnnEngine.h"
@@ -88,7 +90,7 @@ protected:
 
     QString compile(const QString& fileName) const
     {
-        const QString compiled = m_sandbox.path(fileName + QStringLiteral("c"));
+        QString compiled = m_sandbox.path(fileName + QStringLiteral("c"));
         if (!QDir(compiled).exists())
             ModelCompiler::compile(TestModels::path(fileName), compiled);
         return compiled;
@@ -103,7 +105,7 @@ protected:
             qFatal("the shipped model archive is not staged");
         const QString models = m_sandbox.makeDir(QStringLiteral("models"));
         ZipKit::unzipItem(archive->path(), models);
-        const QString compiled = models + QStringLiteral("/RealESRGAN_x4plus.mlmodelc");
+        QString compiled = models + QStringLiteral("/RealESRGAN_x4plus.mlmodelc");
         ModelCompiler::compile(models + QStringLiteral("/RealESRGAN_x4plus.mlmodel"), compiled);
         return compiled;
     }
@@ -178,6 +180,32 @@ TEST_F(OneDnnEngineTest, ShippedModelMatchesOpenCvWholeAndInTiles)
     }
 }
 
+// The shipped model on the window the program tiles with (the engine's
+// advice for 256 px and a 12 px halo: the Winograd kernels and schedule the
+// program gets), on two workers at once with half the cores each, as the
+// program runs it: each worker's output equals OpenCV's to 1e-5, so the 8-bit
+// results differ by at most one level.
+TEST_F(OneDnnEngineTest, ShippedModelMatchesOpenCvOnTheProgramsWindow)
+{
+    const auto [fast, reference] = bothEngines(compileShipped());
+    ComputeGate::setCores(std::max(ComputeGate::cores(), OneDnnEngine::coresForTwoWorkers));
+    const InferenceEngine::TilingAdvice advice = fast->tilingAdvice(256 + 2 * 12);
+    ASSERT_EQ(advice.workers, 2);
+    const Inputs window { { QStringLiteral("input"),
+        PhotoImage::toTensor(PhotoImage::make(advice.side, advice.side)) } };
+    InferenceEngine& engine = *fast;
+    const auto runOn = [&](int index) {
+        const ComputeGate::Share half(2);
+        return engine.worker(index).run(window);
+    };
+    auto second = std::async(std::launch::async, runOn, 1);
+    const auto first = runOn(0);
+    const auto expected = reference->run(window);
+    expectSameOutputs(first, expected);
+    expectSameOutputs(second.get(), expected);
+    ComputeGate::setCores(0);
+}
+
 // Tiles with a halo wider than the network's reach, run one after another at
 // changing sizes (more sizes than the engine keeps plans for), stitch to the
 // whole-image result.
@@ -200,9 +228,14 @@ TEST_F(OneDnnEngineTest, StitchedTilesEqualTheWholeImage)
             for (int c = 0; c < 3; ++c) {
                 for (int row = 0; row < 2 * std::min(side, 70 - y); ++row) {
                     for (int column = 0; column < 2 * std::min(side, 101 - x); ++column) {
-                        stitched.data()[(static_cast<std::size_t>(c) * 140 + 2 * y + row) * 202 + 2 * x + column]
-                            = result.data()[(static_cast<std::size_t>(c) * tileHeight + 2 * coreY + row) * tileWidth
-                                + 2 * coreX + column];
+                        const std::size_t at
+                            = (static_cast<std::size_t>(c) * 140 + static_cast<std::size_t>(2 * y + row)) * 202
+                            + static_cast<std::size_t>(2 * x + column);
+                        const std::size_t from
+                            = (static_cast<std::size_t>(c) * tileHeight + static_cast<std::size_t>(2 * coreY + row))
+                                * static_cast<std::size_t>(tileWidth)
+                            + static_cast<std::size_t>(2 * coreX + column);
+                        stitched.data()[at] = result.data()[from];
                     }
                 }
             }
@@ -261,4 +294,37 @@ TEST_F(OneDnnEngineTest, RefusesInputsThatDoNotFit)
     } catch (const AppError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("The model input \"input\" must be [1,3,64,64], not [1,3,32,64]."));
     }
+}
+
+// The tiling advice: a window at or a little above the side asked for, two
+// workers from eight cores on (one below), the memory a worker holds and the
+// model's factor. A second worker, on another thread with half the cores,
+// gives what the first gives while both run.
+TEST_F(OneDnnEngineTest, AdvisesWindowsAndRunsWorkersAtOnce)
+{
+    const auto [fast, reference] = bothEngines(compile(QStringLiteral("sr_free_x4.mlmodel")));
+    ComputeGate::setCores(4);
+    EXPECT_EQ(fast->tilingAdvice(44).workers, 1);
+    ComputeGate::setCores(OneDnnEngine::coresForTwoWorkers);
+    const InferenceEngine::TilingAdvice advice = fast->tilingAdvice(44);
+    EXPECT_EQ(advice.workers, 2);
+    EXPECT_GE(advice.side, 44);
+    EXPECT_LE(advice.side, 44 + OneDnnEngine::windowGrowth);
+    EXPECT_EQ(advice.factor, 4);
+    // At least the input and the output of a window.
+    EXPECT_GE(advice.bytesPerWorker, std::size_t(3 * 17) * advice.side * advice.side * sizeof(float));
+
+    const Inputs inputs { { QStringLiteral("input"), noise({ 1, 3, advice.side, advice.side }, 3) } };
+    InferenceEngine& engine = *fast;
+    const auto runOn = [&](int index) {
+        const ComputeGate::Share half(2);
+        return engine.worker(index).run(inputs);
+    };
+    auto second = std::async(std::launch::async, runOn, 1);
+    const auto first = runOn(0);
+    expectSameOutputs(first, second.get());
+    expectSameOutputs(first, reference->run(inputs));
+    engine.keepWorkers(1);
+    expectSameOutputs(runOn(1), first);
+    ComputeGate::setCores(0);
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ctime>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,6 +145,33 @@ TEST_F(ResultWriterTest, FailureLeavesNothingBehind)
         EXPECT_TRUE(entries(QStringLiteral("locked")).isEmpty());
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+}
+
+// PNG and JPEG results stream to the disk as they are encoded: a disk that
+// fills up part way (here a file size limit) fails the write, and the part
+// written is removed.
+TEST_F(ResultWriterTest, ADiskThatFillsUpLeavesNothingBehind)
+{
+    const Image large(TestImages::noise(1200, 900, 3));
+    struct sigaction ignore {
+    };
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {
+    };
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+    rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small { rlim_t(256) * 1024, limit.rlim_max };
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (const QString& name : { QStringLiteral("out/r.png"), QStringLiteral("out/r.jpg") }) {
+        SCOPED_TRACE(name.toStdString());
+        const Url url = m_sandbox.url(name);
+        EXPECT_EQ(writeError(large, url), AppText::textFailToWriteResultTo() + u' ' + url.absoluteString());
+        EXPECT_TRUE(entries(QStringLiteral("out")).isEmpty());
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_EQ(writeError(large, m_sandbox.url(QStringLiteral("out/r.png"))), QStringLiteral("(none)"));
 }
 
 // A write into a folder first removes the staging files that writes killed

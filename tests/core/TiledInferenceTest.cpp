@@ -1,14 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include <opencv2/core.hpp>
 
+#include <QScopeGuard>
+
+#include "inference/ComputeGate.h"
 #include "inference/InferenceEngine.h"
+#include "inference/OneDnnEngine.h"
 #include "foundation/system/AppError.h"
 #include "foundation/system/StringError.h"
+#include "pipeline/TaskCancelled.h"
 #include "pipeline/TensorImage.h"
 #include "pipeline/TiledInference.h"
 #include "support/ImageCompare.h"
@@ -34,6 +45,101 @@ cv::Mat wholeImage(InferenceEngine& engine, const cv::Mat& rgb, int pad)
         = engine.run({ { QStringLiteral("input"), TensorImage::fromRgb(mirrored) } }, { QStringLiteral("output") });
     const cv::Mat pixels = *TensorImage::toPixels(outputs.at(QStringLiteral("output")), ValueRange {});
     return pixels(cv::Rect(4 * pad, 4 * pad, 4 * rgb.cols, 4 * rgb.rows)).clone();
+}
+
+// What the workers of a FakeScaler saw, shared by them.
+struct Runs {
+    std::mutex lock;
+    std::condition_variable changed;
+    int started = 0;
+    int inFlight = 0;
+    int mostInFlight = 0;
+    int togetherWanted = 1; // the first runs wait (a while at most) until this many run at once
+    std::function<void(int run)> hook;
+    std::vector<cv::Size> windows;
+};
+
+// A free-size "model" that doubles each pixel (nearest neighbour), so tiles
+// stitch to exactly the whole-image result. Advises a window 8 px larger than
+// asked and three workers, each worker an object of its own.
+class FakeScaler final : public InferenceEngine
+{
+public:
+    explicit FakeScaler(std::shared_ptr<Runs> runs)
+        : m_runs(std::move(runs))
+        , m_signature(
+              { { QStringLiteral("input"), { 1, 3, -1, -1 } } }, { { QStringLiteral("output"), { 1, 3, -1, -1 } } })
+    {
+    }
+
+    const ModelSignature& signature() const override { return m_signature; }
+
+    std::map<QString, Tensor> run(
+        const std::map<QString, Tensor>& inputs, const std::vector<QString>& /*names*/) override
+    {
+        EXPECT_EQ(m_busy.exchange(true), false) << "one engine object on two threads";
+        int run = 0;
+        {
+            std::unique_lock<std::mutex> held(m_runs->lock);
+            run = ++m_runs->started;
+            ++m_runs->inFlight;
+            m_runs->mostInFlight = std::max(m_runs->mostInFlight, m_runs->inFlight);
+            const Tensor& given = inputs.at(QStringLiteral("input"));
+            m_runs->windows.emplace_back(given.shape()[3], given.shape()[2]);
+            m_runs->changed.notify_all();
+            if (run <= m_runs->togetherWanted) {
+                m_runs->changed.wait_for(
+                    held, std::chrono::seconds(20), [&] { return m_runs->inFlight >= m_runs->togetherWanted; });
+            }
+        }
+        const auto done = qScopeGuard([this] {
+            const std::lock_guard<std::mutex> held(m_runs->lock);
+            --m_runs->inFlight;
+            m_busy = false;
+        });
+        if (m_runs->hook)
+            m_runs->hook(run);
+        const Tensor& in = inputs.at(QStringLiteral("input"));
+        const int height = in.shape()[2];
+        const int width = in.shape()[3];
+        Tensor out({ 1, 3, 2 * height, 2 * width });
+        for (int c = 0; c < 3; ++c) {
+            for (int y = 0; y < 2 * height; ++y) {
+                for (int x = 0; x < 2 * width; ++x) {
+                    out.data()[(static_cast<std::size_t>(c) * 2 * height + y) * 2 * width + x]
+                        = in.data()[(static_cast<std::size_t>(c) * height + y / 2) * width + x / 2];
+                }
+            }
+        }
+        return { { QStringLiteral("output"), std::move(out) } };
+    }
+
+    TilingAdvice tilingAdvice(int side) override { return { side + 8, 3, 1000, 2 }; }
+
+    InferenceEngine& worker(int index) override
+    {
+        if (index == 0)
+            return *this;
+        while (static_cast<int>(m_workers.size()) < index)
+            m_workers.push_back(std::make_unique<FakeScaler>(m_runs));
+        return *m_workers[static_cast<std::size_t>(index) - 1];
+    }
+
+private:
+    std::shared_ptr<Runs> m_runs;
+    ModelSignature m_signature;
+    std::atomic<bool> m_busy { false };
+    std::vector<std::unique_ptr<FakeScaler>> m_workers;
+};
+
+cv::Mat doubled(const cv::Mat& rgb)
+{
+    cv::Mat out(rgb.rows * 2, rgb.cols * 2, rgb.type());
+    for (int y = 0; y < out.rows; ++y) {
+        for (int x = 0; x < out.cols; ++x)
+            out.at<cv::Vec3b>(y, x) = rgb.at<cv::Vec3b>(y / 2, x / 2);
+    }
+    return out;
 }
 
 // The outermost `width` columns on the right and rows at the bottom.
@@ -126,7 +232,8 @@ TEST(TiledInference, TiledEdgesEqualTheUntiledRun)
 
 // A fixed-size model gets windows of its own size: on an image larger than
 // the input, and on a smaller one whose window is filled by mirroring, the
-// result equals the free-size model's whole-image result (same weights).
+// result equals the free-size model's whole-image result (same weights; to
+// one level, as the engine's Winograd tiling differs with the size).
 TEST(TiledInference, RunsFixedSizeModelsInPaddedTilesOfTheirSize)
 {
     Sandbox sandbox;
@@ -136,13 +243,13 @@ TEST(TiledInference, RunsFixedSizeModelsInPaddedTilesOfTheirSize)
     const cv::Mat large = TestImages::noise(100, 70, 3);
     const std::optional<cv::Mat> tiled = TiledInference(*fixed).run(large, ValueRange {});
     ASSERT_TRUE(tiled);
-    EXPECT_TRUE(imagesMatch(*tiled, wholeImage(*free, large, TiledInference::defaultPad)));
+    EXPECT_TRUE(imagesMatch(*tiled, wholeImage(*free, large, TiledInference::defaultPad), 1));
 
     const cv::Mat small = TestImages::noise(13, 17, 3);
     const std::optional<cv::Mat> padded = TiledInference(*fixed).run(small, ValueRange {});
     ASSERT_TRUE(padded);
     ASSERT_EQ(padded->size(), cv::Size(52, 68));
-    EXPECT_TRUE(imagesMatch(*padded, wholeImage(*free, small, TiledInference::defaultPad)));
+    EXPECT_TRUE(imagesMatch(*padded, wholeImage(*free, small, TiledInference::defaultPad), 1));
 }
 
 // A model whose output is not a whole enlargement cannot be tiled, and a result
@@ -176,4 +283,134 @@ TEST(TensorImage, MapsValueRangesOntoBytes)
     EXPECT_TRUE(imagesMatch(*image, cv::Mat(cv::Mat_<uchar>({ 1, 5 }, { 0, 0, 0, 255, 255 }))));
     EXPECT_FALSE(TensorImage::toPixels(Tensor({ 1, 2, 1, 1 }), ValueRange {}));
     EXPECT_FALSE(TensorImage::toPixels(Tensor({ 1, 3, 4 }), ValueRange {}));
+}
+
+// Tiles run on the workers the engine advises, all at once, each worker on
+// an engine object of its own, in windows of the side it advises; the
+// stitched result is the whole-image one.
+TEST(TiledInference, RunsTilesOnTheAdvisedWorkersAtOnce)
+{
+    auto runs = std::make_shared<Runs>();
+    runs->togetherWanted = 3;
+    FakeScaler engine(runs);
+    const cv::Mat rgb = TestImages::noise(100, 70, 3);
+    const std::optional<cv::Mat> tiled = TiledInference(engine, 16, 2).run(rgb, ValueRange {});
+    ASSERT_TRUE(tiled);
+    EXPECT_TRUE(imagesMatch(*tiled, doubled(rgb)));
+    EXPECT_EQ(runs->mostInFlight, 3);
+    // Windows of 16 + 2 x 2 + 8 px give cores of 24 px: 5 x 3 tiles.
+    EXPECT_EQ(runs->started, 15);
+    for (const cv::Size& window : runs->windows)
+        EXPECT_EQ(window, cv::Size(28, 28));
+}
+
+// The workers follow the memory budget: the result plus every worker's
+// memory must fit the budget, or three quarters of the memory available when
+// that is less; one worker always runs.
+TEST(TiledInference, WorkersFollowTheMemoryBudget)
+{
+    struct Case {
+        int advised;
+        std::size_t perWorker;
+        std::size_t result;
+        std::size_t budget;
+        std::size_t available;
+        int workers;
+    };
+    const std::vector<Case> cases = {
+        { 2, 300, 400, 1000, 0, 2 },
+        { 2, 300, 500, 1000, 0, 1 },
+        { 3, 300, 100, 1000, 0, 3 },
+        { 3, 300, 200, 1000, 0, 2 },
+        { 2, 300, 400, 1000, 1200, 1 },
+        { 2, 300, 400, 1000, 1400, 2 },
+        { 2, 300, 5000, 1000, 0, 1 },
+        { 1, 0, 0, 1000, 0, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.advised << " workers of " << c.perWorker << ", result " << c.result
+                                        << ", budget " << c.budget << ", available " << c.available);
+        const InferenceEngine::TilingAdvice advice { 280, c.advised, c.perWorker, 4 };
+        EXPECT_EQ(TiledInference::workersFor(advice, c.result, c.budget, c.available), c.workers);
+    }
+
+    // The 100 x 70 result of a 50 x 35 image takes 21 000 bytes; with 1 000
+    // per worker a budget of 23 500 leaves room for two, 22 500 for one.
+    for (const auto& [budget, workers] : { std::pair<std::size_t, int> { 23500, 2 }, { 22500, 1 } }) {
+        SCOPED_TRACE(testing::Message() << "budget " << budget);
+        auto runs = std::make_shared<Runs>();
+        runs->togetherWanted = workers;
+        FakeScaler engine(runs);
+        TiledInference tiling(engine, 16, 2);
+        tiling.setMemoryBudget(budget);
+        ASSERT_TRUE(tiling.run(TestImages::noise(50, 35, 3), ValueRange {}));
+        EXPECT_EQ(runs->mostInFlight, workers);
+    }
+}
+
+// Every worker reads the cancel flag before each tile; a failure on one
+// worker stops the others; run() returns only when all have finished.
+TEST(TiledInference, CancelAndFailuresStopEveryWorker)
+{
+    std::atomic<bool> cancel { false };
+    auto runs = std::make_shared<Runs>();
+    runs->togetherWanted = 3;
+    runs->hook = [&](int run) {
+        if (run == 3)
+            cancel = true;
+    };
+    FakeScaler engine(runs);
+    EXPECT_THROW(
+        TiledInference(engine, 16, 2, &cancel).run(TestImages::noise(100, 70, 3), ValueRange {}), TaskCancelled);
+    EXPECT_LT(runs->started, 15);
+    EXPECT_EQ(runs->inFlight, 0);
+
+    auto failing = std::make_shared<Runs>();
+    failing->hook = [](int run) {
+        if (run == 4)
+            throw AppError(QStringLiteral("The model could not be run: test"));
+    };
+    FakeScaler broken(failing);
+    try {
+        TiledInference(broken, 16, 2).run(TestImages::noise(100, 70, 3), ValueRange {});
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("The model could not be run: test"));
+    }
+    EXPECT_LT(failing->started, 15);
+    EXPECT_EQ(failing->inFlight, 0);
+}
+
+// On the oneDNN engine, with the window it advises and two workers on half
+// the cores each, the stitched result matches the whole image run on OpenCV
+// to within one level, at odd sizes.
+TEST(TiledInference, OneDnnWorkersMatchTheWholeImage)
+{
+    if (OneDnnEngine::instructionSet().isEmpty())
+        GTEST_SKIP() << "this CPU lacks the instruction set the oneDNN engine needs";
+    ComputeGate::setCores(OneDnnEngine::coresForTwoWorkers);
+    Sandbox sandbox;
+    const auto engine = load(sandbox, QStringLiteral("sr_free_x4.mlmodel"));
+    qputenv("LUMVANE_INFERENCE_ENGINE", "opencv");
+    const auto reference = InferenceEngine::loadCompiled(
+        TestModels::compile(QStringLiteral("sr_free_x4.mlmodel"), sandbox.path(QStringLiteral("reference.mlmodelc"))));
+    qunsetenv("LUMVANE_INFERENCE_ENGINE");
+    ASSERT_NE(dynamic_cast<OneDnnEngine*>(engine.get()), nullptr);
+    const InferenceEngine::TilingAdvice advice = engine->tilingAdvice(32 + 2 * 6);
+    EXPECT_EQ(advice.workers, 2);
+    const int side = advice.side;
+    struct Case {
+        int width;
+        int height;
+    };
+    const std::vector<Case> cases
+        = { { 1, 1 }, { 13, 17 }, { side - 1, side + 1 }, { side + 1, side - 1 }, { 2 * side + 5, 37 } };
+    for (const Case c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        const cv::Mat rgb = TestImages::noise(c.width, c.height, 3);
+        const std::optional<cv::Mat> tiled = TiledInference(*engine, 32, 6).run(rgb, ValueRange {});
+        ASSERT_TRUE(tiled);
+        EXPECT_TRUE(imagesMatch(*tiled, wholeImage(*reference, rgb, 6), 1));
+    }
+    ComputeGate::setCores(0);
 }

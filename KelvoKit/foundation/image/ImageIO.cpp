@@ -24,6 +24,8 @@
 #include "foundation/image/ImageDensity.h"
 #include "foundation/image/ImageError.h"
 #include "foundation/image/ImageExt.h"
+#include "foundation/image/JpegWriter.h"
+#include "foundation/image/PngWriter.h"
 #include "foundation/image/Resampling.h"
 #include "foundation/image/TiffProbe.h"
 #include "foundation/url/Url.h"
@@ -241,6 +243,37 @@ std::optional<QByteArray> openCvEncode(const char* ext, const cv::Mat& bgr, cons
     return QByteArray(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size()));
 }
 
+// The types encoded whole: TIFF through OpenCV, BMP and GIF through the
+// project's writers.
+std::optional<QByteArray> encodeWhole(const Image& image, ImageFileType type)
+{
+    const cv::Mat& pixels = image.pixels();
+    const ImageDensity::Resolution resolution = ImageDensity::of(image);
+    const bool recordResolution = !resolution.isDefault();
+    switch (type) {
+    case ImageFileType::png:
+    case ImageFileType::jpeg:
+        break;
+    case ImageFileType::tiff: {
+        std::vector<int> params;
+        if (recordResolution) {
+            params = { cv::IMWRITE_TIFF_RESUNIT,
+                2,
+                cv::IMWRITE_TIFF_XDPI,
+                int(std::lround(resolution.dpiX)),
+                cv::IMWRITE_TIFF_YDPI,
+                int(std::lround(resolution.dpiY)) };
+        }
+        return openCvEncode(".tiff", toBgr(pixels), params);
+    }
+    case ImageFileType::bmp:
+        return BmpWriter::encode(pixels, resolution.dpiX, resolution.dpiY);
+    case ImageFileType::gif:
+        return GifCodec::encode(pixels);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace ImageIO
@@ -298,42 +331,34 @@ std::optional<QSize> readPixelSize(const Url& url)
 
 std::optional<QByteArray> encode(const Image& image, ImageFileType type, double compressionFactor)
 {
-    if (!image.hasPixels())
+    QByteArray data;
+    const bool encoded = encode(image, type, compressionFactor, [&data](const char* piece, std::size_t size) {
+        data.append(piece, static_cast<qsizetype>(size));
+        return true;
+    });
+    if (!encoded)
         return std::nullopt;
+    return data;
+}
+
+bool encode(const Image& image, ImageFileType type, double compressionFactor, const ByteSink& sink)
+{
+    if (!image.hasPixels())
+        return false;
     const cv::Mat& pixels = image.pixels();
     const ImageDensity::Resolution resolution = ImageDensity::of(image);
-    const bool recordResolution = !resolution.isDefault();
+    const std::optional<ImageDensity::Resolution> recorded
+        = resolution.isDefault() ? std::nullopt : std::optional(resolution);
     switch (type) {
-    case ImageFileType::png: {
-        auto data = openCvEncode(".png", toBgr(pixels), {});
-        if (data && recordResolution)
-            data = ImageDensity::withPngResolution(*data, resolution);
-        return data;
+    case ImageFileType::png:
+        return PngWriter::write(pixels, recorded, sink);
+    case ImageFileType::jpeg:
+        return JpegWriter::write(pixels, jpegParams(compressionFactor)[1], recorded, sink);
+    default:
+        break;
     }
-    case ImageFileType::jpeg: {
-        auto data = openCvEncode(".jpg", toBgr(Resampling::flattenOverBlack(pixels)), jpegParams(compressionFactor));
-        if (data && recordResolution)
-            data = ImageDensity::withJpegResolution(*data, resolution);
-        return data;
-    }
-    case ImageFileType::tiff: {
-        std::vector<int> params;
-        if (recordResolution) {
-            params = { cv::IMWRITE_TIFF_RESUNIT,
-                2,
-                cv::IMWRITE_TIFF_XDPI,
-                int(std::lround(resolution.dpiX)),
-                cv::IMWRITE_TIFF_YDPI,
-                int(std::lround(resolution.dpiY)) };
-        }
-        return openCvEncode(".tiff", toBgr(pixels), params);
-    }
-    case ImageFileType::bmp:
-        return BmpWriter::encode(pixels, resolution.dpiX, resolution.dpiY);
-    case ImageFileType::gif:
-        return GifCodec::encode(pixels);
-    }
-    return std::nullopt;
+    const std::optional<QByteArray> data = encodeWhole(image, type);
+    return data && sink(data->constData(), static_cast<std::size_t>(data->size()));
 }
 
 void writeAtomically(const QByteArray& data, const Url& url)

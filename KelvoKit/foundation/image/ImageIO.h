@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include "foundation/image/ByteSink.h"
 #include "foundation/image/ImageFileType.h"
 #include "foundation/image/ImageHeader.h"
 
@@ -71,6 +72,12 @@ std::optional<QSize> readPixelSize(const Url& url);
 // resolution is recorded when it is not 72 dpi (PNG, JPEG, TIFF, BMP).
 // None when the image has no pixels or the encoder fails.
 std::optional<QByteArray> encode(const Image& image, ImageFileType type, double compressionFactor);
+// The same, handed to sink piece by piece as it is made: PNG and JPEG are
+// encoded straight from the image's rows in bounded memory (no copy of the
+// pixels, no buffer of the whole file), the other types whole at the end.
+// False when the image has no pixels, the encoder fails or the sink refused
+// data.
+bool encode(const Image& image, ImageFileType type, double compressionFactor, const ByteSink& sink);
 
 // Writes data to the file atomically: a temporary file in the same folder,
 // renamed over the destination once complete. Throws ImageError with a text
