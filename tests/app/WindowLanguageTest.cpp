@@ -134,7 +134,9 @@ protected:
         m_table = tableOf(Bundle::main(), localization);
         m_english = tableOf(Bundle::main(), QStringLiteral("en"));
         m_libraryEnglish = tableOf(libraryBundle(), QStringLiteral("en"));
+        m_library = tableOf(libraryBundle(), localization);
         ASSERT_FALSE(m_table.isEmpty()) << localization.toStdString();
+        ASSERT_FALSE(m_library.isEmpty()) << localization.toStdString();
         ASSERT_FALSE(m_english.isEmpty());
     }
     void TearDown() override
@@ -153,7 +155,16 @@ protected:
         LightDarkViewModifier::install();
     }
 
-    QString translated(const QString& key) const { return m_table.value(key).toString(); }
+    // The language's text of a key, from the application's table ("text...")
+    // or the library's ("sys...").
+    QString translated(const QString& key) const
+    {
+        return (key.startsWith(QLatin1String("sys")) ? m_library : m_table).value(key).toString();
+    }
+    QString english(const QString& key) const
+    {
+        return (key.startsWith(QLatin1String("sys")) ? m_libraryEnglish : m_english).value(key).toString();
+    }
 
     // Each key's text of the language is among the texts (as a whole text or
     // inside one: some are shown after a step number or a symbol), and
@@ -163,7 +174,7 @@ protected:
         for (const QString& key : keys) {
             const QString text = translated(key);
             ASSERT_FALSE(text.isEmpty()) << key.toStdString();
-            EXPECT_NE(text, m_english.value(key).toString()) << key.toStdString();
+            EXPECT_NE(text, english(key)) << key.toStdString();
             const bool found
                 = std::any_of(texts.begin(), texts.end(), [&](const QString& shown) { return shown.contains(text); });
             EXPECT_TRUE(found) << where << " lacks " << key.toStdString() << " \"" << text.toStdString() << '"';
@@ -217,9 +228,11 @@ protected:
     QJsonObject m_table;
     QJsonObject m_english;
     QJsonObject m_libraryEnglish;
+    QJsonObject m_library;
 };
 
-// The main program as it starts: its window with its menus and toolbar, the
+// The main program as it starts: its window with its menus, toolbar and
+// content in the language (library and application texts), the
 // toast of a paste, and the preferences window opened from its menu.
 TEST_P(WindowLanguageTest, MainProgramWindows)
 {
@@ -229,7 +242,19 @@ TEST_P(WindowLanguageTest, MainProgramWindows)
     MainWindow* window = delegate.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QCoreApplication::processEvents();
-    expectNoEnglish(shownTexts(*window), "main window");
+    const QStringList shown = shownTexts(*window);
+    expectShown(shown,
+        { QStringLiteral("sysView"),
+            QStringLiteral("sysEdit"),
+            QStringLiteral("sysPreferences"),
+            QStringLiteral("sysSelectAll"),
+            QStringLiteral("sysQuit"),
+            QStringLiteral("textSelectImages"),
+            QStringLiteral("textScale"),
+            QStringLiteral("textAddDemoImages"),
+            QStringLiteral("textEmbedLumvaneWithMacosFinderTips") },
+        "main window");
+    expectNoEnglish(shown, "main window");
     WidgetGrab::keepShot(*window, shotName("main"));
 
     QImage picture(4, 4, QImage::Format_RGB32);
