@@ -16,8 +16,8 @@
 //      Winograd convolution transforms whole tensors, the plan's memory and
 //      seconds per useful MP on all cores.
 //
-// Usage: engine_bench [THREADS] [ROUNDS] [PARTS]
-//   defaults: all cores, 3 rounds, parts 123
+// Usage: engine_bench [THREADS] [ROUNDS] [RUNS]
+//   defaults: all cores, 3 rounds, runs 123
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -114,7 +114,7 @@ int main(int argc, char** argv)
 {
     const int threads = argc > 1 ? std::atoi(argv[1]) : static_cast<int>(std::thread::hardware_concurrency());
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const std::string parts = argc > 3 ? argv[3] : "123";
+    const std::string chosen = argc > 3 ? argv[3] : "123";
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::optional<Url> archive
         = Bundle::main().url(QStringLiteral("RealESRGAN_x4plus.mlmodel"), QStringLiteral("zip"));
@@ -153,7 +153,7 @@ int main(int argc, char** argv)
         static_cast<double>(advice.bytesPerWorker) / 1048576.0,
         adviceSeconds);
 
-    if (parts.find('1') != std::string::npos) {
+    if (chosen.find('1') != std::string::npos) {
         auto reference = OpenCvEngine::load(onnx, signature);
         const auto tile = window(side);
         const double firstFast = secondsOf(*fast, tile);
@@ -174,7 +174,7 @@ int main(int argc, char** argv)
             side,
             firstFast,
             firstReference);
-        std::printf("part 1, one run at a time on all cores, median s per output MP: oneDNN %.3f (%.3f per useful "
+        std::printf("run 1, one run at a time on all cores, median s per output MP: oneDNN %.3f (%.3f per useful "
                     "MP), OpenCV %.3f (%.3f per useful MP); oneDNN %.2fx faster\n",
             fastMedian,
             fastMedian * useful,
@@ -182,7 +182,7 @@ int main(int argc, char** argv)
             referenceMedian * useful,
             referenceMedian / fastMedian);
     }
-    if (parts.find('2') != std::string::npos) {
+    if (chosen.find('2') != std::string::npos) {
         const int runs = std::max(2, rounds);
         std::vector<double> one;
         std::vector<double> several;
@@ -191,13 +191,13 @@ int main(int argc, char** argv)
             several.push_back(
                 workersSeconds(*fast, advice.workers, side, runs) / (runs * advice.workers * usefulMegapixels(side)));
         }
-        std::printf("part 2, s per useful MP: one worker %.3f, %d workers at once %.3f (%.2fx the throughput)\n",
+        std::printf("run 2, s per useful MP: one worker %.3f, %d workers at once %.3f (%.2fx the throughput)\n",
             median(one),
             advice.workers,
             median(several),
             median(one) / median(several));
     }
-    if (parts.find('3') != std::string::npos) {
+    if (chosen.find('3') != std::string::npos) {
         // From a fresh engine, so the peak includes making its plans.
         fast = OneDnnEngine::load(onnx, signature, whyNot);
         cv::Mat image(2048, 2048, CV_8UC3);
@@ -207,7 +207,7 @@ int main(int argc, char** argv)
         const auto start = std::chrono::steady_clock::now();
         const std::optional<cv::Mat> output = TiledInference(*fast).run(image, ValueRange {});
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("part 3, 2048 x 2048 through TiledInference: %.1f s, %.3f s per output MP; peak resident %.0f "
+        std::printf("run 3, 2048 x 2048 through TiledInference: %.1f s, %.3f s per output MP; peak resident %.0f "
                     "MB (%.0f MB before, the 8-bit output %.0f MB of it)\n",
             seconds,
             seconds / outputMegapixels(2048),
@@ -215,7 +215,7 @@ int main(int argc, char** argv)
             before,
             output ? static_cast<double>(output->total() * output->elemSize()) / 1048576.0 : 0.0);
     }
-    if (parts.find('4') != std::string::npos) {
+    if (chosen.find('4') != std::string::npos) {
         const auto tile = window(side);
         double single = 0.0;
         for (int count = 1; count <= threads; count = count * 2 > threads && count < threads ? threads : count * 2) {
@@ -227,7 +227,7 @@ int main(int argc, char** argv)
             const double seconds = median(times);
             if (count == 1)
                 single = seconds;
-            std::printf("part 4, %2d threads on %d x %d: %.2f s a run, %.3f s per useful MP, %.2fx one thread\n",
+            std::printf("run 4, %2d threads on %d x %d: %.2f s a run, %.3f s per useful MP, %.2fx one thread\n",
                 count,
                 side,
                 side,
@@ -237,7 +237,7 @@ int main(int argc, char** argv)
         }
         ComputeGate::setCores(threads);
     }
-    if (parts.find('5') != std::string::npos) {
+    if (chosen.find('5') != std::string::npos) {
         QFile file(onnx);
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
@@ -255,7 +255,7 @@ int main(int argc, char** argv)
             std::vector<double> times;
             for (int round = 0; round < rounds; ++round)
                 times.push_back(secondsOf(*engine, tile) / usefulMegapixels(scan));
-            std::printf("part 5, window %d: %s, arena %.0f MB + scratchpad %.0f MB, %.3f s per useful MP\n",
+            std::printf("run 5, window %d: %s, arena %.0f MB + scratchpad %.0f MB, %.3f s per useful MP\n",
                 scan,
                 whole ? "whole-tensor transforms" : "tile by tile",
                 static_cast<double>(plan.arenaBytes()) / 1048576.0,

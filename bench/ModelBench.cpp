@@ -3,7 +3,7 @@
 // engine loadCompiled picks. Reports seconds per output megapixel
 // ("s_per_out_MP") and the process's peak resident memory during each
 // benchmark ("peak_MB", model weights included). Thread scaling on the
-// program's real window is engine_bench's part 4.
+// program's real window is engine_bench's run 4.
 #include <chrono>
 #include <cstdio>
 #include <map>
