@@ -12,7 +12,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:-$here/../build/release}"
+build="$(cd "${1:-$here/../build/release}" && pwd)"
 pairs="${2:-3}"
 threads="${3:-$(nproc)}"
 scratch="${ORT_SCRATCH:-${TMPDIR:-/tmp}/lumvane-onnxruntime}"
