@@ -311,9 +311,10 @@ TEST_F(QuickActionTest, FileRequestWritesTheResultIntoANewFolder)
     EXPECT_EQ(Image::contentsOf(*third.file)->sizeReal(), QSizeF(52, 68));
 }
 
-// Hosts may ask for several files at once: each request works on its own row
-// and folder, and every row change arrives through the main queue.
-TEST_F(QuickActionTest, FileRequestsRunSideBySide)
+// Hosts may ask for several files at once: the requests are served one after
+// another, each on its own row and folder, and every row change arrives
+// through the main queue.
+TEST_F(QuickActionTest, FileRequestsAskedAtOnceEachGetTheirFile)
 {
     QList<Url> files;
     for (int i = 0; i < 4; ++i)
