@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 
 #include "foundation/text/VersionOrder.h"
+#include "download/SecureAddress.h"
 #include "foundation/url/WebAddress.h"
 #include "update/AppcastError.h"
 
@@ -89,10 +90,13 @@ AppcastItem checked(const RawItem& raw, qsizetype number)
     item.version = firstNonEmpty({ raw.enclosureShortVersion, raw.shortVersion, raw.enclosureVersion, raw.version });
     if (item.version.isEmpty())
         throw AppcastError::malformed(tr("%1 has no version").arg(which));
+    // The download is a program the user will run: it comes only over https
+    // (or from this machine), where nobody on the way can change it or the
+    // length and digest it is checked against.
     const auto url = WebAddress::from(raw.url.value_or(QString()).trimmed());
-    if (!url) {
-        throw AppcastError::malformed(tr("%1: the download address \"%2\" is not an http or https address")
-                                          .arg(which, raw.url.value_or(QString())));
+    if (!url || !SecureAddress::isAccepted(url->toQUrl())) {
+        throw AppcastError::malformed(
+            tr("%1: the download address \"%2\" is not an https address").arg(which, raw.url.value_or(QString())));
     }
     item.enclosureURL = *url;
     bool isNumber = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/Updater.h"
 
+#include "download/SecureAddress.h"
 #include "foundation/files/FileKit.h"
 #include "foundation/identity/KelvoApp.h"
 #include "foundation/net/HttpDataTask.h"
@@ -96,14 +97,17 @@ void Updater::request(CheckKind kind, bool reportsEveryOutcome)
 void Updater::runCheck()
 {
     const QString address = m_delegate ? m_delegate->feedURLString(*this).trimmed() : QString();
-    const auto feed = WebAddress::from(address);
+    // The feed names the download and the length and digest it is checked
+    // against, so it is read only over https (or from this machine).
+    auto feed = WebAddress::from(address);
+    if (feed && !SecureAddress::isAccepted(feed->toQUrl()))
+        feed.reset();
     if (!feed) {
         if (!m_noFeedLogged) {
             m_noFeedLogged = true;
             LogMan::shared().info(address.isEmpty()
                     ? QStringLiteral("No update feed address is set: no update checks")
-                    : QStringLiteral("The update feed address is not an http(s) address, no update checks: ")
-                        + address);
+                    : QStringLiteral("The update feed address is not an https address, no update checks: ") + address);
         }
         if (m_reportsEveryOutcome)
             m_userDriver->showUpdaterError(AppcastError::noFeed());

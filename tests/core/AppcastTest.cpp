@@ -52,7 +52,7 @@ TEST(Appcast, ReadsEveryDownloadableItem)
     </item>
     <item>
       <dc:creator>someone</dc:creator>
-      <enclosure url="http://updates.example/Lumvane-1.0.5.tar.gz" length="12" u:version="1.0.5"/>
+      <enclosure url="https://updates.example/Lumvane-1.0.5.tar.gz" length="12" u:version="1.0.5"/>
       <description>
           Plain notes,
           indented in the feed.
@@ -113,10 +113,14 @@ TEST(Appcast, MalformedFeedsAreClearFailures)
         { "file address",
             rss(QStringLiteral(
                 R"(<item><u:version>2</u:version><enclosure url="file:///etc/passwd" length="10"/></item>)")),
-            "\"file:///etc/passwd\" is not an http or https address" },
+            "\"file:///etc/passwd\" is not an https address" },
+        { "plain http to another machine",
+            rss(QStringLiteral(
+                R"(<item><u:version>2</u:version><enclosure url="http://updates.example/f" length="10"/></item>)")),
+            "\"http://updates.example/f\" is not an https address" },
         { "no address",
             rss(QStringLiteral(R"(<item><u:version>2</u:version><enclosure length="10"/></item>)")),
-            "is not an http or https address" },
+            "is not an https address" },
         { "length missing",
             rss(QStringLiteral(R"(<item><u:version>2</u:version><enclosure url="https://h/f"/></item>)")),
             "length \"\" is not a positive number" },

@@ -269,7 +269,7 @@ TEST_F(UpdateCheckTest, FailedChecksAreReportedOnlyWhenAsked)
             200,
             feedOf(QStringLiteral("ftp://h"), { { QStringLiteral("2.0"), QString(), 10, {} } }),
             false,
-            "is not an http or https address" },
+            "is not an https address" },
         { "server error",
             500,
             "oops",
@@ -305,7 +305,7 @@ TEST_F(UpdateCheckTest, FailedChecksAreReportedOnlyWhenAsked)
 
 TEST_F(UpdateCheckTest, AnUnsetFeedAsksNothingAndSaysSoOnce)
 {
-    const char* const addresses[] = { "", "file:///etc/passwd" };
+    const char* const addresses[] = { "", "file:///etc/passwd", "http://updates.example" };
     for (const char* address : addresses) {
         SCOPED_TRACE(address);
         SettingsStore::standard().set(UpdateHostKeys::updateHost, QString::fromLatin1(address));
@@ -318,11 +318,15 @@ TEST_F(UpdateCheckTest, AnUnsetFeedAsksNothingAndSaysSoOnce)
     EXPECT_TRUE(targets().isEmpty());
     const QStringList logged = loggedLines();
     EXPECT_EQ(logged.count(QStringLiteral("[Info] No update feed address is set: no update checks")), 1);
-    EXPECT_EQ(logged.count(QStringLiteral("[Info] The update feed address is not an http(s) address, no update checks: "
+    EXPECT_EQ(logged.count(QStringLiteral("[Info] The update feed address is not an https address, no update checks: "
                                           "file:///etc/passwd/Lumvane/appcast.xml")),
         1);
+    EXPECT_EQ(logged.count(QStringLiteral("[Info] The update feed address is not an https address, no update checks: "
+                                          "http://updates.example/Lumvane/appcast.xml")),
+        1)
+        << "plain http is read only from this machine";
     const auto shown = m_alerts->shown();
-    ASSERT_EQ(shown.size(), 2u) << "only the checks the user asked for";
+    ASSERT_EQ(shown.size(), 3u) << "only the checks the user asked for";
     EXPECT_EQ(shown[0].request.messageText,
         QStringLiteral("Checking for updates is not set up: no update address is configured."));
 }
