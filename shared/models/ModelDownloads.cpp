@@ -20,14 +20,16 @@
 namespace
 {
 
+// The host setting is empty, or names an address models are never fetched
+// from (plain http to another machine).
 QString noAddressMessage(bool backup)
 {
     const QString setting = backup ? ModelHostKeys::backupHost.name : ModelHostKeys::primaryHost.name;
-    return backup ? QStringLiteral("No address of the backup download host is set. Set \"%1\" in the settings to an "
-                                   "http or https address.")
+    return backup ? QStringLiteral("No usable address of the backup download host is set. Set \"%1\" in the settings "
+                                   "to an https address (plain http only to this machine).")
                         .arg(setting)
-                  : QStringLiteral("No address of the model host is set. Set \"%1\" in the settings to an http or "
-                                   "https address.")
+                  : QStringLiteral("No usable address of the model host is set. Set \"%1\" in the settings to an "
+                                   "https address (plain http only to this machine).")
                         .arg(setting);
 }
 

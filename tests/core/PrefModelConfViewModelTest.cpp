@@ -294,6 +294,9 @@ TEST_F(PrefModelConfViewModelTest, FailuresEndNotDownloadedWithTheMessage)
             },
             true },
         { "no host address", [] { SettingsStore::standard().set(ModelHostKeys::primaryHost, QString()); }, false },
+        { "plain http to another machine",
+            [] { SettingsStore::standard().set(ModelHostKeys::primaryHost, QStringLiteral("http://models.example")); },
+            false },
     };
     PrefModelConfViewModel manager;
     for (const Case& c : cases) {
@@ -319,7 +322,9 @@ TEST_F(PrefModelConfViewModelTest, FailuresEndNotDownloadedWithTheMessage)
         EXPECT_FALSE(left.contains(QStringLiteral("u2net.mlmodel")));
         EXPECT_FALSE(left.contains(QStringLiteral("u2net.mlmodelc")));
     }
-    EXPECT_TRUE(stored(QStringLiteral("u2net")).errorMsg.contains(QStringLiteral("model_download_host")));
+    const QString lastMessage = stored(QStringLiteral("u2net")).errorMsg;
+    EXPECT_TRUE(lastMessage.contains(QStringLiteral("model_download_host")));
+    EXPECT_TRUE(lastMessage.contains(QStringLiteral("an https address (plain http only to this machine)")));
     EXPECT_FALSE(globalModelKeys().contains(QStringLiteral("u2net")));
 }
 
