@@ -8,8 +8,11 @@
 namespace
 {
 
-// The opacity of tertiary values over the text colour.
+// The opacity of tertiary values over the text colour; on a selected row,
+// over the selection's strong colour, half opacity would leave them
+// unreadable, so they stay nearly as strong as the row's text there.
 constexpr float tertiaryOpacity = 0.5F;
+constexpr float selectedTertiaryOpacity = 0.85F;
 
 } // namespace
 
@@ -24,7 +27,7 @@ QColor textColor(const QPalette& palette, bool selected)
 QColor tertiaryColor(const QPalette& palette, bool selected)
 {
     QColor color = textColor(palette, selected);
-    color.setAlphaF(color.alphaF() * tertiaryOpacity);
+    color.setAlphaF(color.alphaF() * (selected ? selectedTertiaryOpacity : tertiaryOpacity));
     return color;
 }
 

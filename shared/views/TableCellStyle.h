@@ -17,7 +17,8 @@ namespace TableCellStyle
 // The text colour of a cell: the palette's text, or its highlighted text in
 // a selected row.
 QColor textColor(const QPalette& palette, bool selected);
-// The faint colour of secondary values (size, dimensions, the eye symbol).
+// The faint colour of secondary values (size, dimensions, the eye symbol);
+// less faint in a selected row, where it stands on the selection colour.
 QColor tertiaryColor(const QPalette& palette, bool selected);
 // One line of text at the leading edge of rect, centred vertically, cut
 // short with an ellipsis when it does not fit.
