@@ -23,7 +23,7 @@ class QVBoxLayout;
 //   idle        Start ("startButton", Return; disabled until the files
 //               are read) and Close ("closeButton")
 //   processing  Stop ("stopButton"): the run is interrupted
-//   interrupt   a small spinner and "Stopping… ..." ("stoppingNotice")
+//   interrupt   a small spinner and "Stopping ..." ("stoppingNotice")
 //   finish      nothing
 //
 // Close, and closing the window, end the request as cancelled by the user
