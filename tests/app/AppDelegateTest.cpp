@@ -18,6 +18,7 @@
 #include "app/MainWindowText.h"
 #include "foundation/system/SettingsStore.h"
 #include "pipeline/GlobalViewModel.h"
+#include "settings/AppText.h"
 #include "settings/Keys.h"
 #include "support/FakeSettingsPortal.h"
 #include "support/PrivateSessionBus.h"
@@ -25,6 +26,7 @@
 #include "views/MWinKit.h"
 #include "views/PrefViewModel.h"
 #include "views/PrefWin.h"
+#include "views/TaskTable.h"
 
 // The main program's start-up, window, menus and toolbar. Each test runs in
 // a process of its own, so each makes the program's objects afresh.
@@ -254,6 +256,28 @@ TEST_F(AppDelegateTest, MenusToolbarAndShortcutsTriggerTheirActions)
         all << row.id();
     EXPECT_EQ(vm.selectionQARows(), all);
 
+    // The demonstration pictures become rows.
+    action(delegate, QStringLiteral("addDemoImagesItem"))->trigger();
+    ASSERT_EQ(vm.actionImgs().size(), 5);
+    QSet<QString> demos;
+    for (qsizetype i = 2; i < vm.actionImgs().size(); ++i)
+        demos << vm.actionImgs().at(i).srcImgURL().lastPathComponent();
+    EXPECT_EQ(demos,
+        QSet<QString>({ QStringLiteral("Demo-Anime.jpeg"),
+            QStringLiteral("Demo-Library.jpeg"),
+            QStringLiteral("Demo-Picture.jpeg") }));
+
+    // Forgetting the remembered output folders, with its notice.
+    const Url folder = Url::fileURLWithPath(m_sandbox.makeDir(QStringLiteral("out")), true);
+    vm.setOutputFolder(folder);
+    vm.setOutputHistorys({ folder });
+    const std::size_t alertsBefore = m_alerts->shown().size();
+    action(delegate, QStringLiteral("cleanOutputHistoryItem"))->trigger();
+    EXPECT_EQ(vm.outputFolder(), std::nullopt);
+    EXPECT_TRUE(vm.outputHistorys().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return m_alerts->shown().size() == alertsBefore + 1; }));
+    EXPECT_EQ(m_alerts->shown().back().request.informativeText, AppText::textCleanDone());
+
     // Preferences: the menu item on the General page, the gear on the page
     // shown last.
     QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
@@ -283,6 +307,51 @@ TEST_F(AppDelegateTest, MenusToolbarAndShortcutsTriggerTheirActions)
     EXPECT_TRUE(window->isFullScreen());
     action(delegate, QStringLiteral("fullScreenItem"))->trigger();
     EXPECT_FALSE(window->isFullScreen());
+}
+
+// Select All and Paste reach their actions while the image table has the
+// focus, as they do from the rest of the window.
+TEST_F(AppDelegateTest, KeysReachTheirActionsFromTheImageTable)
+{
+    AppDelegate delegate(settings());
+    delegate.start();
+    MainWindow* window = delegate.window();
+    GlobalViewModel& vm = *delegate.globalViewModel();
+    delegate.openFiles({ image(QStringLiteral("a.png")).path(), image(QStringLiteral("b.png")).path() });
+    ASSERT_EQ(vm.actionImgs().size(), 2);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* table = window->findChild<TaskTable*>();
+    ASSERT_NE(table, nullptr);
+    table->setFocus();
+    ASSERT_TRUE(waitUntil([table] { return table->hasFocus(); }));
+
+    QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(vm.selectionQARows(), QSet<QString>({ vm.actionImgs().at(0).id(), vm.actionImgs().at(1).id() }));
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({ image(QStringLiteral("c.png")).toQUrl() });
+    m_clipboard->fill(std::move(data));
+    QTest::keyClick(table, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(vm.actionImgs().size(), 3);
+    EXPECT_TRUE(vm.showToast());
+}
+
+// Quit closes every window, the preferences window too, and ends the
+// program.
+TEST_F(AppDelegateTest, QuitClosesEveryWindow)
+{
+    AppDelegate delegate(settings());
+    delegate.start();
+    MainWindow* window = delegate.window();
+    MWinKit::showPrefWin(nullptr, QStringLiteral("prefGenerate"));
+    ASSERT_TRUE(waitUntil([] { return MWinKit::prefWin() && MWinKit::prefWin()->isVisible(); }));
+    QTimer::singleShot(0, window, [&] { action(delegate, QStringLiteral("quitItem"))->trigger(); });
+    // A program that does not end fails here.
+    QTimer::singleShot(10000, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(!MWinKit::prefWin() || !MWinKit::prefWin()->isVisible());
+    EXPECT_TRUE(printedLines().contains(QStringLiteral("-- applicationWillTerminate")));
 }
 
 // The program ends with its last window: closing the main window ends it
