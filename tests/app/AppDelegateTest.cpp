@@ -111,12 +111,24 @@ TEST_F(AppDelegateTest, StartsInOrderAndAddsFilesQueuedBeforeIt)
             + b.absoluteString() + QLatin1Char(']') }));
 
     delegate.start();
+    // The database start-up (its warm-up, the catalogue), then the updater
+    // and its start-up check, each line once and in this order.
     const QStringList lines = loggedLines();
-    const qsizetype database = lines.indexOf(QStringLiteral("[Info] Init on startup task finished"));
-    const qsizetype updater = lines.indexOf(QStringLiteral("[Info] setup updater"));
-    ASSERT_GE(database, 0);
-    ASSERT_GE(updater, 0);
-    EXPECT_LT(database, updater);
+    qsizetype previous = -1;
+    for (const char* line : { "db warmup",
+             "Ready to init ai models.",
+             "Lumvane Models inited.",
+             "Init on startup task finished",
+             "setup updater",
+             "auto check update enabled, now start check" }) {
+        SCOPED_TRACE(line);
+        const QString logged = QStringLiteral("[Info] ") + QString::fromLatin1(line);
+        const qsizetype at = lines.indexOf(logged);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(lines.count(logged), 1);
+        EXPECT_GT(at, previous);
+        previous = at;
+    }
     ASSERT_NE(delegate.globalViewModel(), nullptr);
     EXPECT_EQ(delegate.globalViewModel()->isFirstTimeUseApp(), delegate.isFirstTimeInit());
     EXPECT_TRUE(delegate.initFromURLs().isEmpty());
