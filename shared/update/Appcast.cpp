@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
-#include "foundation/text/VersionOrder.h"
 #include "download/SecureAddress.h"
+#include "foundation/text/VersionOrder.h"
 #include "foundation/url/WebAddress.h"
 #include "update/AppcastError.h"
 
