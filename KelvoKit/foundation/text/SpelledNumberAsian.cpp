@@ -11,31 +11,9 @@ namespace
 {
 
 using Agreement = SpelledNumber::Agreement;
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
-
-// The groups of three digits from the lowest up.
-std::array<unsigned, 7> thousands(quint64 n)
-{
-    std::array<unsigned, 7> groups {};
-    for (unsigned& group : groups) {
-        group = static_cast<unsigned>(n % 1000);
-        n /= 1000;
-    }
-    return groups;
-}
-
-// The groups of four digits from the lowest up (East Asian numbers count in
-// ten-thousands).
-std::array<unsigned, 5> myriads(quint64 n)
-{
-    std::array<unsigned, 5> groups {};
-    for (unsigned& group : groups) {
-        group = static_cast<unsigned>(n % 10000);
-        n /= 10000;
-    }
-    return groups;
-}
+using SpelledNumberLanguages::myriads;
+using SpelledNumberLanguages::thousands;
+using SpelledNumberLanguages::utf8;
 
 // --- Turkish: words apart, "yüz" and "bin" without "bir".
 

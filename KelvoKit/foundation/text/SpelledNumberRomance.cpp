@@ -10,36 +10,14 @@ namespace
 {
 
 using Agreement = SpelledNumber::Agreement;
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
+using SpelledNumberLanguages::millions;
+using SpelledNumberLanguages::thousands;
+using SpelledNumberLanguages::utf8;
 
 struct Scale {
     const char* one;
     const char* many;
 };
-
-// The groups of three digits from the lowest up.
-std::array<unsigned, 7> thousands(quint64 n)
-{
-    std::array<unsigned, 7> groups {};
-    for (unsigned& group : groups) {
-        group = static_cast<unsigned>(n % 1000);
-        n /= 1000;
-    }
-    return groups;
-}
-
-// The groups of six digits from the lowest up (the long scale of Spanish and
-// Portuguese: millón, billón, trillón).
-std::array<unsigned, 4> millions(quint64 n)
-{
-    std::array<unsigned, 4> groups {};
-    for (unsigned& group : groups) {
-        group = static_cast<unsigned>(n % 1000000);
-        n /= 1000000;
-    }
-    return groups;
-}
 
 // --- French
 

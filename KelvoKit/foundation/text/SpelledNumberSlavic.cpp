@@ -13,18 +13,8 @@ namespace
 {
 
 using Agreement = SpelledNumber::Agreement;
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
-
-std::array<unsigned, 7> thousands(quint64 n)
-{
-    std::array<unsigned, 7> groups {};
-    for (unsigned& group : groups) {
-        group = static_cast<unsigned>(n % 1000);
-        n /= 1000;
-    }
-    return groups;
-}
+using SpelledNumberLanguages::thousands;
+using SpelledNumberLanguages::utf8;
 
 // A large unit in its one, few and many forms.
 struct Scale {
