@@ -15,11 +15,16 @@
 //   5  the window scan: sides 256 to 432 in steps of 8, each with whether a
 //      Winograd convolution transforms whole tensors, the plan's memory and
 //      seconds per useful MP on all cores.
+//   6  the dense blocks as Winograd chains against the same blocks as oneDNN
+//      convolutions one by one, alternating on the window on all cores, and
+//      again on half the cores (a worker's team); their ratio and the
+//      largest difference between the two outputs.
 //
 // Usage: engine_bench [THREADS] [ROUNDS] [RUNS]
 //   defaults: all cores, 3 rounds, runs 123
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -262,6 +267,39 @@ int main(int argc, char** argv)
                 static_cast<double>(plan.scratchpadBytes()) / 1048576.0,
                 median(times));
         }
+    }
+    if (chosen.find('6') != std::string::npos) {
+        // The flag is read when a plan is made: each engine makes its plan on
+        // its first run.
+        auto chains = OneDnnEngine::load(onnx, signature, whyNot);
+        auto convolutions = OneDnnEngine::load(onnx, signature, whyNot);
+        const auto tile = window(side);
+        for (const int team : { threads, std::max(1, threads / 2) }) {
+            ComputeGate::setCores(team);
+            const auto withChains = chains->run(tile);
+            DnnlPlan::useWinogradChains(false);
+            const auto without = convolutions->run(tile);
+            DnnlPlan::useWinogradChains(true);
+            float difference = 0.0F;
+            for (const auto& [name, tensor] : withChains) {
+                for (std::size_t i = 0; i < tensor.elementCount(); ++i)
+                    difference = std::max(difference, std::abs(tensor.data()[i] - without.at(name).data()[i]));
+            }
+            std::vector<double> chainTimes;
+            std::vector<double> convolutionTimes;
+            for (int round = 0; round < rounds; ++round) {
+                chainTimes.push_back(secondsOf(*chains, tile) / outputMegapixels(side));
+                convolutionTimes.push_back(secondsOf(*convolutions, tile) / outputMegapixels(side));
+            }
+            std::printf("run 6, %d threads, median s per output MP: dense blocks as Winograd chains %.3f, as oneDNN "
+                        "convolutions %.3f: %.2fx; outputs differ by at most %.2g\n",
+                team,
+                median(chainTimes),
+                median(convolutionTimes),
+                median(convolutionTimes) / median(chainTimes),
+                static_cast<double>(difference));
+        }
+        ComputeGate::setCores(threads);
     }
     return 0;
 }

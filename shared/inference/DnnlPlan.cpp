@@ -81,6 +81,7 @@ DnnlPlan::DnnlPlan(const DnnlProgram& program,
     m_inputShapes = inputShapes;
     inferShapes(inputShapes);
     placeConcatenations();
+    findChains();
     for (std::size_t i = 0; i < m_program.ops.size(); ++i)
         buildOp(static_cast<int>(i));
     layOutArena();
@@ -345,7 +346,12 @@ void DnnlPlan::buildOp(int opIndex)
         [&](const auto& kind) {
             using Kind = std::decay_t<decltype(kind)>;
             if constexpr (std::is_same_v<Kind, DnnlConv>) {
-                buildConv(opIndex, kind, output);
+                const auto chain = m_chainAt.find(opIndex);
+                if (chain != m_chainAt.end()) {
+                    buildChain(chain->second);
+                } else if (!m_inChain[static_cast<std::size_t>(opIndex)]) {
+                    buildConv(opIndex, kind, output);
+                }
             } else if constexpr (std::is_same_v<Kind, DnnlAffine>) {
                 buildAffine(kind, output);
             } else if constexpr (std::is_same_v<Kind, DnnlActivationOp>) {
@@ -593,7 +599,13 @@ void DnnlPlan::execute(dnnl::stream& stream,
             break;
         }
     }
-    for (Step& step : m_steps)
-        step.primitive.execute(stream, step.args);
+    for (Step& step : m_steps) {
+        if (step.chain >= 0) {
+            stream.wait();
+            runChain(m_chains[static_cast<std::size_t>(step.chain)], scratchpad);
+        } else {
+            step.primitive.execute(stream, step.args);
+        }
+    }
     stream.wait();
 }

@@ -12,6 +12,7 @@
 #include <oneapi/dnnl/dnnl.hpp>
 
 #include "inference/DnnlProgram.h"
+#include "inference/WinogradChain.h"
 
 // Reordered weights shared by the plans of one model: plans for different
 // input sizes or thread counts that want the same weight layout use one copy.
@@ -71,6 +72,12 @@ public:
     static bool transformsWholeTensors(
         const DnnlProgram& program, const std::vector<std::vector<int>>& inputShapes, const dnnl::engine& engine);
 
+    // Whether plans made from now on run dense blocks (chains of 3x3
+    // convolutions over one growing buffer) in the Winograd domain of their
+    // own (WinogradChain) where the CPU allows, rather than as oneDNN
+    // convolutions one by one. On by default; for comparisons.
+    static void useWinogradChains(bool use);
+
     // Bytes of activation arena and of scratchpad one run needs.
     std::size_t arenaBytes() const { return m_arenaBytes; }
     std::size_t scratchpadBytes() const { return m_scratchpadBytes; }
@@ -108,6 +115,15 @@ private:
     struct Step {
         dnnl::primitive primitive;
         std::unordered_map<int, dnnl::memory> args;
+        int chain = -1; // a WinogradChain instead of the primitive
+    };
+    // A chain and the bindings it runs on: the growing buffer, the last
+    // convolution's output, each convolution's addends with their scales.
+    struct ChainStep {
+        std::shared_ptr<const WinogradChain> chain;
+        int buffer = -1;
+        int output = -1;
+        std::vector<std::vector<std::pair<int, float>>> addends;
     };
     using Args = std::vector<std::pair<int, int>>; // oneDNN argument -> binding
     // How a convolution runs: the descriptor oneDNN accepted, whether it reads
@@ -138,6 +154,12 @@ private:
     void addStep(const dnnl::primitive& primitive, const dnnl::memory::desc& scratchpad, Args args);
     void addReorder(int source, int destination);
 
+    // Finds the chains of convolutions that run as one WinogradChain.
+    void findChains();
+    void buildChain(const std::vector<int>& opIndices);
+    void markUse(int binding, int step);
+    void runChain(const ChainStep& chainStep, std::byte* scratchpad) const;
+
     void buildOp(int opIndex);
     void addActivation(DnnlActivation kind, float alpha, int source, int destination);
     ConvChoice chooseConv(const DnnlConv& conv, int output) const;
@@ -162,6 +184,9 @@ private:
     std::vector<Binding> m_bindings;
     std::map<int, int> m_valueBindings; // value -> binding in the blocked layout
     std::vector<Step> m_steps;
+    std::map<int, std::vector<int>> m_chainAt; // first op -> the chain's convolutions
+    std::vector<bool> m_inChain; // per op: built by its chain
+    std::vector<ChainStep> m_chains;
     std::vector<std::shared_ptr<dnnl::memory>> m_heldWeights;
     std::vector<dnnl::memory> m_constants;
     std::vector<std::vector<int>> m_inputShapes;

@@ -232,9 +232,12 @@ bool DnnlPlan::transformsWholeTensors(
     DnnlPlan probe(program, engine, unused);
     probe.m_inputShapes = inputShapes;
     probe.inferShapes(inputShapes);
-    for (const DnnlOp& op : program.ops) {
+    probe.placeConcatenations();
+    probe.findChains();
+    for (std::size_t index = 0; index < program.ops.size(); ++index) {
+        const DnnlOp& op = program.ops[index];
         const auto* conv = std::get_if<DnnlConv>(&op.kind);
-        if (conv == nullptr || conv->transposed)
+        if (conv == nullptr || conv->transposed || probe.m_inChain[index])
             continue;
         const ConvChoice choice = probe.chooseConv(*conv, op.output);
         if (std::string_view(choice.descriptor.impl_info_str()).find("wino") == std::string_view::npos)

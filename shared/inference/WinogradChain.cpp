@@ -1,0 +1,515 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WinogradChain.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include <immintrin.h>
+#include <omp.h>
+
+// The kernels are compiled for AVX-512 whatever the rest of the build aims
+// at; they only run where cpuSupported() says so.
+#define LUMVANE_AVX512 __attribute__((target("avx512f")))
+
+namespace
+{
+
+constexpr int block = 16; // channels a vector
+constexpr int points = 36; // 6 x 6 transformed values per tile
+constexpr int tile = 4; // output pixels a tile side
+
+// Winograd F(4, 3) on the points 0, 1, -1, 2, -2 and infinity:
+// out = A^T [(G w G^T) * (B^T d B)] A.
+constexpr std::array<std::array<double, 3>, 6> g { {
+    { 1.0 / 4, 0.0, 0.0 },
+    { -1.0 / 6, -1.0 / 6, -1.0 / 6 },
+    { -1.0 / 6, 1.0 / 6, -1.0 / 6 },
+    { 1.0 / 24, 1.0 / 12, 1.0 / 6 },
+    { 1.0 / 24, -1.0 / 12, 1.0 / 6 },
+    { 0.0, 0.0, 1.0 },
+} };
+
+// B^T applied to six vectors.
+LUMVANE_AVX512 inline void inputTransform(const __m512* d, __m512* t)
+{
+    const __m512 two = _mm512_set1_ps(2.0F);
+    const __m512 four = _mm512_set1_ps(4.0F);
+    const __m512 five = _mm512_set1_ps(5.0F);
+    t[0] = _mm512_fmadd_ps(four, d[0], _mm512_fnmadd_ps(five, d[2], d[4]));
+    const __m512 sum12 = _mm512_add_ps(d[1], d[2]);
+    const __m512 diff12 = _mm512_sub_ps(d[1], d[2]);
+    const __m512 sum34 = _mm512_add_ps(d[3], d[4]);
+    const __m512 diff43 = _mm512_sub_ps(d[4], d[3]);
+    t[1] = _mm512_fnmadd_ps(four, sum12, sum34);
+    t[2] = _mm512_fmadd_ps(four, diff12, diff43);
+    const __m512 diff31 = _mm512_sub_ps(d[3], d[1]);
+    const __m512 diff42 = _mm512_sub_ps(d[4], d[2]);
+    t[3] = _mm512_fmadd_ps(two, diff31, diff42);
+    t[4] = _mm512_fnmadd_ps(two, diff31, diff42);
+    t[5] = _mm512_fmadd_ps(four, d[1], _mm512_fnmadd_ps(five, d[3], d[5]));
+}
+
+// A^T applied to six vectors.
+LUMVANE_AVX512 inline void outputTransform(const __m512* m, __m512* y)
+{
+    const __m512 two = _mm512_set1_ps(2.0F);
+    const __m512 four = _mm512_set1_ps(4.0F);
+    const __m512 eight = _mm512_set1_ps(8.0F);
+    const __m512 sum12 = _mm512_add_ps(m[1], m[2]);
+    const __m512 diff12 = _mm512_sub_ps(m[1], m[2]);
+    const __m512 sum34 = _mm512_add_ps(m[3], m[4]);
+    const __m512 diff34 = _mm512_sub_ps(m[3], m[4]);
+    y[0] = _mm512_add_ps(_mm512_add_ps(m[0], sum12), sum34);
+    y[1] = _mm512_fmadd_ps(two, diff34, diff12);
+    y[2] = _mm512_fmadd_ps(four, sum34, sum12);
+    y[3] = _mm512_add_ps(_mm512_fmadd_ps(eight, diff34, diff12), m[5]);
+}
+
+// Geometry of one run, shared by the kernels.
+struct Grid {
+    int height = 0;
+    int width = 0;
+    int tilesX = 0;
+    std::size_t plane = 0; // floats of one channel block
+};
+
+// Transforms channel blocks [firstBlock, firstBlock + blocks) of the tile
+// at (tileY, tileX) into v: point p of channel c at v[p * pointStride + c].
+LUMVANE_AVX512 void transformTile(const Grid& grid,
+    const float* source,
+    int firstBlock,
+    int blocks,
+    int tileY,
+    int tileX,
+    float* v,
+    std::size_t pointStride)
+{
+    const int y0 = tileY * tile - 1;
+    const int x0 = tileX * tile - 1;
+    const bool inside = y0 >= 0 && x0 >= 0 && y0 + 6 <= grid.height && x0 + 6 <= grid.width;
+    for (int b = 0; b < blocks; ++b) {
+        const float* s = source + static_cast<std::size_t>(firstBlock + b) * grid.plane;
+        __m512 d[6][6];
+        for (int r = 0; r < 6; ++r) {
+            const int y = y0 + r;
+            for (int c = 0; c < 6; ++c) {
+                const int x = x0 + c;
+                const bool there = inside || (y >= 0 && y < grid.height && x >= 0 && x < grid.width);
+                d[r][c] = there ? _mm512_loadu_ps(s + (static_cast<std::size_t>(y) * grid.width + x) * block)
+                                : _mm512_setzero_ps();
+            }
+        }
+        __m512 rows[6][6];
+        for (int c = 0; c < 6; ++c) {
+            __m512 column[6];
+            __m512 done[6];
+            for (int r = 0; r < 6; ++r)
+                column[r] = d[r][c];
+            inputTransform(column, done);
+            for (int r = 0; r < 6; ++r)
+                rows[r][c] = done[r];
+        }
+        float* out = v + static_cast<std::size_t>(b) * block;
+        for (int r = 0; r < 6; ++r) {
+            __m512 done[6];
+            inputTransform(rows[r], done);
+            for (int c = 0; c < 6; ++c)
+                _mm512_storeu_ps(out + static_cast<std::size_t>(r * 6 + c) * pointStride, done[c]);
+        }
+    }
+}
+
+struct OutputTarget {
+    const float* bias = nullptr;
+    const WinogradChain::Addend* addends = nullptr;
+    int addendCount = 0;
+    DnnlActivation activation = DnnlActivation::none;
+    float alpha = 0.0F;
+    float* data = nullptr; // blocked, first block of the output
+    int firstBlock = 0; // of the output's blocks, the one this call starts at
+};
+
+// The inverse transform of one tile's products (point p of channel c at
+// m[p * pointStride + c]) with bias, addends and activation, written where
+// the tile lies inside the image.
+LUMVANE_AVX512 void finishTile(const Grid& grid,
+    const float* m,
+    std::size_t pointStride,
+    int blocks,
+    int tileY,
+    int tileX,
+    const OutputTarget& target)
+{
+    const int y0 = tileY * tile;
+    const int x0 = tileX * tile;
+    const int rowsHere = std::min(tile, grid.height - y0);
+    const int columnsHere = std::min(tile, grid.width - x0);
+    const __m512 zero = _mm512_setzero_ps();
+    const __m512 alpha = _mm512_set1_ps(target.alpha);
+    for (int b = 0; b < blocks; ++b) {
+        const float* source = m + static_cast<std::size_t>(b) * block;
+        __m512 half[4][6];
+        for (int c = 0; c < 6; ++c) {
+            __m512 column[6];
+            __m512 done[4];
+            for (int r = 0; r < 6; ++r)
+                column[r] = _mm512_loadu_ps(source + static_cast<std::size_t>(r * 6 + c) * pointStride);
+            outputTransform(column, done);
+            for (int r = 0; r < 4; ++r)
+                half[r][c] = done[r];
+        }
+        const int outBlock = target.firstBlock + b;
+        const __m512 bias = _mm512_loadu_ps(target.bias + static_cast<std::size_t>(outBlock) * block);
+        const std::size_t planeOffset = static_cast<std::size_t>(outBlock) * grid.plane;
+        for (int r = 0; r < rowsHere; ++r) {
+            __m512 done[4];
+            outputTransform(half[r], done);
+            for (int c = 0; c < columnsHere; ++c) {
+                const std::size_t at = planeOffset + (static_cast<std::size_t>(y0 + r) * grid.width + x0 + c) * block;
+                __m512 value = _mm512_add_ps(done[c], bias);
+                for (int a = 0; a < target.addendCount; ++a) {
+                    value = _mm512_fmadd_ps(
+                        _mm512_set1_ps(target.addends[a].scale), _mm512_loadu_ps(target.addends[a].data + at), value);
+                }
+                if (target.activation == DnnlActivation::relu) {
+                    value = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(value, zero, _CMP_GT_OQ), value);
+                } else if (target.activation == DnnlActivation::leakyRelu) {
+                    value = _mm512_mask_mul_ps(value, _mm512_cmp_ps_mask(value, zero, _CMP_LT_OQ), value, alpha);
+                }
+                _mm512_storeu_ps(target.data + at, value);
+            }
+        }
+    }
+}
+
+// c[rows x n] = a[rows x k] (rows lda apart) * b[k x n], n = 16 * Columns,
+// Rows rows at a time in registers.
+template <int Rows, int Columns>
+LUMVANE_AVX512 void multiplyRows(const float* a, std::size_t lda, const float* b, int k, float* c)
+{
+    constexpr int n = Columns * block;
+    // Fully unrolled, so the sums stay in registers.
+    __m512 sum[Rows][Columns];
+#pragma GCC unroll 24
+    for (int r = 0; r < Rows; ++r) {
+#pragma GCC unroll 4
+        for (int j = 0; j < Columns; ++j)
+            sum[r][j] = _mm512_setzero_ps();
+    }
+    for (int p = 0; p < k; ++p) {
+        __m512 row[Columns];
+#pragma GCC unroll 4
+        for (int j = 0; j < Columns; ++j)
+            row[j] = _mm512_loadu_ps(b + static_cast<std::size_t>(p) * n + static_cast<std::size_t>(j) * block);
+#pragma GCC unroll 24
+        for (int r = 0; r < Rows; ++r) {
+            const __m512 value = _mm512_set1_ps(a[r * lda + static_cast<std::size_t>(p)]);
+#pragma GCC unroll 4
+            for (int j = 0; j < Columns; ++j)
+                sum[r][j] = _mm512_fmadd_ps(value, row[j], sum[r][j]);
+        }
+    }
+#pragma GCC unroll 24
+    for (int r = 0; r < Rows; ++r) {
+#pragma GCC unroll 4
+        for (int j = 0; j < Columns; ++j)
+            _mm512_storeu_ps(c + static_cast<std::size_t>(r) * n + static_cast<std::size_t>(j) * block, sum[r][j]);
+    }
+}
+
+// The last rows (fewer than a full block of them) in one pass too: rows of
+// one at a time would load b once per row.
+template <int Rows, int Columns>
+LUMVANE_AVX512 void multiplyLastRows(const float* a, std::size_t lda, const float* b, int k, int rows, float* c)
+{
+    if constexpr (Rows > 0) {
+        if (rows == Rows) {
+            multiplyRows<Rows, Columns>(a, lda, b, k, c);
+        } else {
+            multiplyLastRows<Rows - 1, Columns>(a, lda, b, k, rows, c);
+        }
+    }
+}
+
+// Up to 24 sums in registers: 12 rows of 32 columns, 6 of 64, 24 of 16.
+template <int Columns>
+LUMVANE_AVX512 void multiplyColumns(const float* a, std::size_t lda, const float* b, int k, int rows, float* c)
+{
+    constexpr int rowsAtOnce = 24 / Columns;
+    int r = 0;
+    for (; r + rowsAtOnce <= rows; r += rowsAtOnce) {
+        multiplyRows<rowsAtOnce, Columns>(
+            a + static_cast<std::size_t>(r) * lda, lda, b, k, c + static_cast<std::size_t>(r) * Columns * block);
+    }
+    multiplyLastRows<rowsAtOnce - 1, Columns>(
+        a + static_cast<std::size_t>(r) * lda, lda, b, k, rows - r, c + static_cast<std::size_t>(r) * Columns * block);
+}
+
+// c[rows x n] = a[rows x k] * b[k x n] for any n that is whole blocks; b and c
+// are split into strips of at most 64 columns, c's strip of columns
+// [first, first + width) at c + capacity * first, rows width apart.
+LUMVANE_AVX512 void multiply(
+    const float* a, std::size_t lda, const float* b, int k, int n, int rows, std::size_t capacity, float* c)
+{
+    std::vector<float> strip;
+    for (int first = 0; first < n; first += 4 * block) {
+        const int width = std::min(4 * block, n - first);
+        const float* bStrip = b;
+        if (width != n) {
+            strip.resize(static_cast<std::size_t>(k) * width);
+            for (int p = 0; p < k; ++p) {
+                std::copy_n(b + static_cast<std::size_t>(p) * n + first,
+                    width,
+                    strip.begin() + static_cast<std::ptrdiff_t>(p) * width);
+            }
+            bStrip = strip.data();
+        }
+        float* cStrip = c + capacity * static_cast<std::size_t>(first);
+        switch (width / block) {
+        case 1:
+            multiplyColumns<1>(a, lda, bStrip, k, rows, cStrip);
+            break;
+        case 2:
+            multiplyColumns<2>(a, lda, bStrip, k, rows, cStrip);
+            break;
+        case 3:
+            multiplyColumns<3>(a, lda, bStrip, k, rows, cStrip);
+            break;
+        default:
+            multiplyColumns<4>(a, lda, bStrip, k, rows, cStrip);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+bool WinogradChain::cpuSupported() { return __builtin_cpu_supports("avx512f") != 0; }
+
+bool WinogradChain::fits(const DnnlConv& conv)
+{
+    const bool padded = conv.autoPad != DnnlAutoPad::explicitPads || conv.pads == std::array<int, 4> { 1, 1, 1, 1 };
+    return !conv.transposed && conv.group == 1 && conv.kernel == std::array<int, 2> { 3, 3 }
+    && conv.stride == std::array<int, 2> { 1, 1 } && conv.dilation == std::array<int, 2> { 1, 1 } && padded
+        && conv.inChannels % block == 0 && conv.outChannels % block == 0 && conv.inChannels > 0 && conv.outChannels > 0
+        && (conv.activation == DnnlActivation::none || conv.activation == DnnlActivation::relu
+            || conv.activation == DnnlActivation::leakyRelu);
+}
+
+std::vector<float> WinogradChain::transformWeights(const std::vector<float>& weights, int outChannels, int inChannels)
+{
+    const auto in = static_cast<std::size_t>(inChannels);
+    const auto out = static_cast<std::size_t>(outChannels);
+    std::vector<float> transformed(points * in * out);
+    for (std::size_t o = 0; o < out; ++o) {
+        for (std::size_t i = 0; i < in; ++i) {
+            const float* w = weights.data() + (o * in + i) * 9;
+            std::array<std::array<double, 3>, 6> half {};
+            for (std::size_t a = 0; a < 6; ++a) {
+                for (std::size_t c = 0; c < 3; ++c)
+                    half[a][c] = g[a][0] * w[c] + g[a][1] * w[3 + c] + g[a][2] * w[6 + c];
+            }
+            for (std::size_t a = 0; a < 6; ++a) {
+                for (std::size_t b = 0; b < 6; ++b) {
+                    const double value = half[a][0] * g[b][0] + half[a][1] * g[b][1] + half[a][2] * g[b][2];
+                    transformed[((a * 6 + b) * in + i) * out + o] = static_cast<float>(value);
+                }
+            }
+        }
+    }
+    return transformed;
+}
+
+WinogradChain::WinogradChain(int height, int width, std::vector<Conv> convs)
+    : m_height(height)
+    , m_width(width)
+    , m_convs(std::move(convs))
+    , m_tilesX((width + tile - 1) / tile)
+    , m_tilesY((height + tile - 1) / tile)
+{
+    if (m_convs.size() < 2 || height < 1 || width < 1)
+        throw std::invalid_argument("a Winograd chain needs two convolutions and an image");
+    m_widestInput = 0;
+    m_widestOutput = 0;
+    for (std::size_t j = 0; j < m_convs.size(); ++j) {
+        const Conv& conv = m_convs[j];
+        const bool whole = conv.inChannels > 0 && conv.outChannels > 0 && conv.inChannels % block == 0
+            && conv.outChannels % block == 0;
+        const bool grows = j + 1 == m_convs.size() || m_convs[j + 1].inChannels == conv.inChannels + conv.outChannels;
+        if (!whole || !grows || !conv.weights || conv.bias.size() != static_cast<std::size_t>(conv.outChannels)
+            || conv.addends < 0)
+            throw std::invalid_argument("the convolutions do not form a Winograd chain");
+        m_widestInput = std::max(m_widestInput, conv.inChannels);
+        m_widestOutput = std::max(m_widestOutput, conv.outChannels);
+    }
+    m_bands = (m_tilesY + m_rowsPerBand - 1) / m_rowsPerBand;
+    // A band's transforms are made at step b and last read by the last
+    // convolution at step b + 2 (n - 1).
+    m_ringBands = 2 * static_cast<int>(m_convs.size());
+    const std::size_t bandTiles = static_cast<std::size_t>(m_tilesX) * static_cast<std::size_t>(m_rowsPerBand);
+    const std::size_t ring
+        = static_cast<std::size_t>(m_ringBands) * points * bandTiles * static_cast<std::size_t>(m_widestInput);
+    const std::size_t products = m_convs.size() * points * bandTiles * static_cast<std::size_t>(m_widestOutput);
+    m_scratchpadBytes = (ring + products) * sizeof(float);
+}
+
+namespace
+{
+
+struct Schedule {
+    Grid grid;
+    int bands = 0;
+    int rowsPerBand = 1;
+    int tilesY = 0;
+    int ringBands = 0;
+    std::size_t bandTiles = 0;
+    std::size_t ringStride = 0; // floats of one band of the ring
+    std::size_t productStride = 0; // floats of one convolution's products
+    int widestInput = 0;
+    int widestOutput = 0;
+};
+
+// Which tiles of band `band` exist: [first, first + count) of the grid.
+void bandTiles(const Schedule& s, int band, int& firstRow, int& rows)
+{
+    firstRow = band * s.rowsPerBand;
+    rows = std::min(s.rowsPerBand, s.tilesY - firstRow);
+}
+
+LUMVANE_AVX512 void runChain(const Schedule& s,
+    const std::vector<WinogradChain::Conv>& convs,
+    float* buffer,
+    float* output,
+    const std::vector<std::vector<WinogradChain::Addend>>& addends,
+    float* ring,
+    float* products)
+{
+    const int stages = static_cast<int>(convs.size());
+    const int steps = s.bands + 2 * (stages - 1);
+    const int itemsPerBand = static_cast<int>(s.bandTiles);
+    const std::size_t pointStride = s.bandTiles * static_cast<std::size_t>(s.widestInput);
+    const auto ringBand = [&](int band) { return ring + static_cast<std::size_t>(band % s.ringBands) * s.ringStride; };
+#pragma omp parallel
+    for (int step = 0; step < steps; ++step) {
+        // Transforms: stage 0 is the chain's input for band `step`, stage j
+        // the output of convolution j - 1 for band step - 2j (its band
+        // below was finished a step earlier).
+#pragma omp for schedule(dynamic, 4)
+        for (int item = 0; item < stages * itemsPerBand; ++item) {
+            const int stage = item / itemsPerBand;
+            const int band = step - 2 * stage;
+            if (band < 0 || band >= s.bands)
+                continue;
+            int firstRow = 0;
+            int rows = 0;
+            bandTiles(s, band, firstRow, rows);
+            const int index = item % itemsPerBand;
+            if (index >= rows * s.grid.tilesX)
+                continue;
+            const int firstChannel = stage == 0 ? 0 : convs[static_cast<std::size_t>(stage) - 1].inChannels;
+            const int channels
+                = stage == 0 ? convs[0].inChannels : convs[static_cast<std::size_t>(stage) - 1].outChannels;
+            transformTile(s.grid,
+                buffer,
+                firstChannel / block,
+                channels / block,
+                firstRow + index / s.grid.tilesX,
+                index % s.grid.tilesX,
+                ringBand(band) + static_cast<std::size_t>(index) * static_cast<std::size_t>(s.widestInput)
+                    + static_cast<std::size_t>(firstChannel),
+                pointStride);
+        }
+        // Products: convolution j on band step - 2j, one point at a time.
+#pragma omp for schedule(dynamic, 1)
+        for (int item = 0; item < stages * points; ++item) {
+            const int stage = stages - 1 - item / points; // the widest first
+            const int band = step - 2 * stage;
+            if (band < 0 || band >= s.bands)
+                continue;
+            int firstRow = 0;
+            int rows = 0;
+            bandTiles(s, band, firstRow, rows);
+            const int point = item % points;
+            const WinogradChain::Conv& conv = convs[static_cast<std::size_t>(stage)];
+            const std::size_t tiles = static_cast<std::size_t>(rows) * static_cast<std::size_t>(s.grid.tilesX);
+            multiply(ringBand(band) + static_cast<std::size_t>(point) * pointStride,
+                static_cast<std::size_t>(s.widestInput),
+                conv.weights.get()
+                    + static_cast<std::size_t>(point) * static_cast<std::size_t>(conv.inChannels)
+                        * static_cast<std::size_t>(conv.outChannels),
+                conv.inChannels,
+                conv.outChannels,
+                static_cast<int>(tiles),
+                s.bandTiles,
+                products + static_cast<std::size_t>(stage) * s.productStride
+                    + static_cast<std::size_t>(point) * s.bandTiles * static_cast<std::size_t>(conv.outChannels));
+        }
+        // Inverse transforms of the same bands.
+#pragma omp for schedule(dynamic, 4)
+        for (int item = 0; item < stages * itemsPerBand; ++item) {
+            const int stage = item / itemsPerBand;
+            const int band = step - 2 * stage;
+            if (band < 0 || band >= s.bands)
+                continue;
+            int firstRow = 0;
+            int rows = 0;
+            bandTiles(s, band, firstRow, rows);
+            const int index = item % itemsPerBand;
+            if (index >= rows * s.grid.tilesX)
+                continue;
+            const auto j = static_cast<std::size_t>(stage);
+            const WinogradChain::Conv& conv = convs[j];
+            const bool last = j + 1 == convs.size();
+            OutputTarget target;
+            target.bias = conv.bias.data();
+            target.addends = addends[j].data();
+            target.addendCount = static_cast<int>(addends[j].size());
+            target.activation = conv.activation;
+            target.alpha = conv.alpha;
+            target.data = last ? output : buffer + static_cast<std::size_t>(conv.inChannels / block) * s.grid.plane;
+            const auto n = static_cast<std::size_t>(conv.outChannels);
+            // Products of one strip of 64 columns lie together (multiply()).
+            for (int first = 0; first < conv.outChannels; first += 4 * block) {
+                const int width = std::min(4 * block, conv.outChannels - first);
+                const std::size_t stripBase = static_cast<std::size_t>(first) * s.bandTiles;
+                const float* m = products + j * s.productStride + stripBase
+                    + static_cast<std::size_t>(index) * static_cast<std::size_t>(width);
+                OutputTarget strip = target;
+                strip.firstBlock = first / block;
+                finishTile(s.grid,
+                    m,
+                    s.bandTiles * n,
+                    width / block,
+                    firstRow + index / s.grid.tilesX,
+                    index % s.grid.tilesX,
+                    strip);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void WinogradChain::run(
+    float* buffer, float* output, const std::vector<std::vector<Addend>>& addends, std::byte* scratchpad) const
+{
+    if (addends.size() != m_convs.size())
+        throw std::invalid_argument("one list of addends per convolution");
+    Schedule s;
+    s.grid = {
+        m_height, m_width, m_tilesX, static_cast<std::size_t>(m_height) * static_cast<std::size_t>(m_width) * block
+    };
+    s.bands = m_bands;
+    s.rowsPerBand = m_rowsPerBand;
+    s.tilesY = m_tilesY;
+    s.ringBands = m_ringBands;
+    s.bandTiles = static_cast<std::size_t>(m_tilesX) * static_cast<std::size_t>(m_rowsPerBand);
+    s.widestInput = m_widestInput;
+    s.widestOutput = m_widestOutput;
+    s.ringStride = points * s.bandTiles * static_cast<std::size_t>(m_widestInput);
+    s.productStride = points * s.bandTiles * static_cast<std::size_t>(m_widestOutput);
+    auto* ring = reinterpret_cast<float*>(scratchpad);
+    float* products = ring + static_cast<std::size_t>(m_ringBands) * s.ringStride;
+    runChain(s, m_convs, buffer, output, addends, ring, products);
+}
