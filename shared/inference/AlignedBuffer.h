@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <memory>
 
-// A growable block of memory aligned to a page, for scratch data whose
-// contents need not survive growth. Owns its memory; not copyable.
+// A growable block of memory aligned to a page (a huge page from 2 MiB on,
+// where the system gives them), for scratch data whose contents need not
+// survive growth. Owns its memory; not copyable.
 class AlignedBuffer final
 {
 public:
     static constexpr std::size_t alignment = 4096;
+    static constexpr std::size_t hugePage = std::size_t(2) << 20;
 
     // Makes the buffer at least bytes long; the contents are lost when it
     // grows. Throws std::bad_alloc when the memory cannot be had.
