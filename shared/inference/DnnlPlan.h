@@ -66,9 +66,9 @@ public:
     // Whether oneDNN would run a Winograd convolution of the program at
     // these input sizes by transforming whole tensors into its scratchpad
     // (a schedule that needs far more memory and runs far slower than the
-    // tile-by-tile one). Makes descriptors only, no primitives; the answer
-    // depends on the calling thread's OpenMP team size. Throws as the
-    // constructor does.
+    // tile-by-tile one). Convolutions that run in Winograd chains do not
+    // count. Makes descriptors only, no primitives; the answer depends on the
+    // calling thread's OpenMP team size. Throws as the constructor does.
     static bool transformsWholeTensors(
         const DnnlProgram& program, const std::vector<std::vector<int>>& inputShapes, const dnnl::engine& engine);
 
