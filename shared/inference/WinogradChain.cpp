@@ -370,7 +370,8 @@ struct Schedule {
     int widestOutput = 0;
 };
 
-// Which tiles of band `band` exist: [first, first + count) of the grid.
+// The tile rows of band `band`: `rows` of them from `firstRow` (the last
+// band may have fewer).
 void bandTiles(const Schedule& s, int band, int& firstRow, int& rows)
 {
     firstRow = band * s.rowsPerBand;

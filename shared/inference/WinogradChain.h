@@ -17,8 +17,8 @@
 // convolution, so the first channels of a dense block are transformed once
 // per convolution. Here every channel is transformed once (Winograd F(4x4,
 // 3x3)): the transforms stay in a ring of bands of 4-pixel tile rows, and
-// the convolutions move down the image one band apart, two bands of lag per
-// convolution, so each band's transforms are read while they are still in
+// the convolutions move down the image together, each two bands behind the
+// one before it, so each band's transforms are read while they are still in
 // the cache. The products are 36 small matrix products per band and
 // convolution, the output transform adds the bias and the addends and applies
 // the activation.
@@ -64,10 +64,10 @@ public:
 
     // buffer holds the first convolution's input in its first channels and
     // receives the others' outputs after them; output is where the last one
-    // writes; addends[j] has convs[j].addends entries. None of the addends
-    // nor output may lie in the buffer's first K_last channels unless it is
-    // an addend there before the run. scratchpad: scratchpadBytes(),
-    // aligned to 64.
+    // writes; addends[j] has convs[j].addends entries. Addends hold their
+    // values before the run (none is an output of the chain), and output
+    // does not overlap the channels the chain reads. scratchpad:
+    // scratchpadBytes(), aligned to 64.
     void run(
         float* buffer, float* output, const std::vector<std::vector<Addend>>& addends, std::byte* scratchpad) const;
 
