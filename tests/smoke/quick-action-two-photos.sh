@@ -12,9 +12,18 @@ program=$1
 shots=${2:-}
 
 # Runs itself again inside xvfb-run, on a free display; the search starts at
-# a random number, so runs started side by side seldom try the same one.
+# a random number, so runs started side by side seldom try the same one. An X
+# server that is gone before the program connects (status 75 from the inner
+# run) is the machine's, not the program's: tried once more on another
+# display.
 if [ -z "${LUMVANE_XVFB_INNER:-}" ]; then
-    exec env LUMVANE_XVFB_INNER=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 800x600x24" "$0" "$@"
+    for attempt in 1 2; do
+        env LUMVANE_XVFB_INNER=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 800x600x24" "$0" "$@"
+        status=$?
+        [ "$status" -ne 75 ] && exit "$status"
+        echo "the X server was gone before the program connected (attempt $attempt)" >&2
+    done
+    exit 1
 fi
 
 work=$(mktemp -d)
@@ -64,6 +73,7 @@ wait_for 120 find_window
 if [ -z "$window" ]; then
     echo "no Quick Action window" >&2
     cat "$log" >&2
+    grep -q "could not connect to display" "$log" && exit 75
     exit 1
 fi
 
