@@ -370,12 +370,33 @@ struct Schedule {
     int widestOutput = 0;
 };
 
-// The tile rows of band `band`: `rows` of them from `firstRow` (the last
-// band may have fewer).
-void bandTiles(const Schedule& s, int band, int& firstRow, int& rows)
+// Work item `item` of a transform phase at `step`: stage item / tiles of a
+// band, on band step - 2 * stage, tile item % tiles of that band. False when
+// that band or tile does not exist (before the first band, past the last,
+// or past the end of a short last band).
+struct BandTile {
+    int stage = 0;
+    int band = 0;
+    int index = 0; // within the band
+    int tileY = 0;
+    int tileX = 0;
+};
+
+bool bandTile(const Schedule& s, int step, int item, BandTile& tile)
 {
-    firstRow = band * s.rowsPerBand;
-    rows = std::min(s.rowsPerBand, s.tilesY - firstRow);
+    const int perBand = static_cast<int>(s.bandTiles);
+    tile.stage = item / perBand;
+    tile.band = step - 2 * tile.stage;
+    if (tile.band < 0 || tile.band >= s.bands)
+        return false;
+    const int firstRow = tile.band * s.rowsPerBand;
+    const int rows = std::min(s.rowsPerBand, s.tilesY - firstRow);
+    tile.index = item % perBand;
+    if (tile.index >= rows * s.grid.tilesX)
+        return false;
+    tile.tileY = firstRow + tile.index / s.grid.tilesX;
+    tile.tileX = tile.index % s.grid.tilesX;
+    return true;
 }
 
 LUMVANE_AVX512 void runChain(const Schedule& s,
@@ -398,16 +419,10 @@ LUMVANE_AVX512 void runChain(const Schedule& s,
         // below was finished a step earlier).
 #pragma omp for schedule(dynamic, 4)
         for (int item = 0; item < stages * itemsPerBand; ++item) {
-            const int stage = item / itemsPerBand;
-            const int band = step - 2 * stage;
-            if (band < 0 || band >= s.bands)
+            BandTile at;
+            if (!bandTile(s, step, item, at))
                 continue;
-            int firstRow = 0;
-            int rows = 0;
-            bandTiles(s, band, firstRow, rows);
-            const int index = item % itemsPerBand;
-            if (index >= rows * s.grid.tilesX)
-                continue;
+            const int stage = at.stage;
             const int firstChannel = stage == 0 ? 0 : convs[static_cast<std::size_t>(stage) - 1].inChannels;
             const int channels
                 = stage == 0 ? convs[0].inChannels : convs[static_cast<std::size_t>(stage) - 1].outChannels;
@@ -415,9 +430,9 @@ LUMVANE_AVX512 void runChain(const Schedule& s,
                 buffer,
                 firstChannel / block,
                 channels / block,
-                firstRow + index / s.grid.tilesX,
-                index % s.grid.tilesX,
-                ringBand(band) + static_cast<std::size_t>(index) * static_cast<std::size_t>(s.widestInput)
+                at.tileY,
+                at.tileX,
+                ringBand(at.band) + static_cast<std::size_t>(at.index) * static_cast<std::size_t>(s.widestInput)
                     + static_cast<std::size_t>(firstChannel),
                 pointStride);
         }
@@ -428,9 +443,7 @@ LUMVANE_AVX512 void runChain(const Schedule& s,
             const int band = step - 2 * stage;
             if (band < 0 || band >= s.bands)
                 continue;
-            int firstRow = 0;
-            int rows = 0;
-            bandTiles(s, band, firstRow, rows);
+            const int rows = std::min(s.rowsPerBand, s.tilesY - band * s.rowsPerBand);
             const int point = item % points;
             const WinogradChain::Conv& conv = convs[static_cast<std::size_t>(stage)];
             const std::size_t tiles = static_cast<std::size_t>(rows) * static_cast<std::size_t>(s.grid.tilesX);
@@ -449,16 +462,10 @@ LUMVANE_AVX512 void runChain(const Schedule& s,
         // Inverse transforms of the same bands.
 #pragma omp for schedule(dynamic, 4)
         for (int item = 0; item < stages * itemsPerBand; ++item) {
-            const int stage = item / itemsPerBand;
-            const int band = step - 2 * stage;
-            if (band < 0 || band >= s.bands)
+            BandTile at;
+            if (!bandTile(s, step, item, at))
                 continue;
-            int firstRow = 0;
-            int rows = 0;
-            bandTiles(s, band, firstRow, rows);
-            const int index = item % itemsPerBand;
-            if (index >= rows * s.grid.tilesX)
-                continue;
+            const int stage = at.stage;
             const auto j = static_cast<std::size_t>(stage);
             const WinogradChain::Conv& conv = convs[j];
             const bool last = j + 1 == convs.size();
@@ -475,16 +482,10 @@ LUMVANE_AVX512 void runChain(const Schedule& s,
                 const int width = std::min(4 * block, conv.outChannels - first);
                 const std::size_t stripBase = static_cast<std::size_t>(first) * s.bandTiles;
                 const float* m = products + j * s.productStride + stripBase
-                    + static_cast<std::size_t>(index) * static_cast<std::size_t>(width);
+                    + static_cast<std::size_t>(at.index) * static_cast<std::size_t>(width);
                 OutputTarget strip = target;
                 strip.firstBlock = first / block;
-                finishTile(s.grid,
-                    m,
-                    s.bandTiles * n,
-                    width / block,
-                    firstRow + index / s.grid.tilesX,
-                    index % s.grid.tilesX,
-                    strip);
+                finishTile(s.grid, m, s.bandTiles * n, width / block, at.tileY, at.tileX, strip);
             }
         }
     }
