@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 
 #include <immintrin.h>
-#include <omp.h>
+#include <sched.h>
 
 // The kernels are compiled for AVX-512 whatever the rest of the build aims
 // at; they only run where cpuSupported() says so.
@@ -370,123 +372,254 @@ struct Schedule {
     int widestOutput = 0;
 };
 
-// Work item `item` of a transform phase at `step`: stage item / tiles of a
-// band, on band step - 2 * stage, tile item % tiles of that band. False when
-// that band or tile does not exist (before the first band, past the last,
-// or past the end of a short last band).
-struct BandTile {
-    int stage = 0;
-    int band = 0;
-    int index = 0; // within the band
-    int tileY = 0;
-    int tileX = 0;
+// The work of one run, in the order it is handed out: for each step, the
+// transforms of every stage, then the products of every stage, then the
+// inverse transforms; stage j works on band step - 2j. A piece is one
+// (step, phase, stage), cut into items (a few tiles of the band, or one of
+// the 36 points). Threads take items in that order, but only once what the
+// item needs is finished: no thread waits on a thread that holds no item, so
+// a thread the system sets aside only holds up the work that needs its item,
+// where a barrier per phase would hold everyone until every thread had run
+// again.
+enum Phase { transformPhase = 0, productPhase = 1, finishPhase = 2 };
+constexpr int phases = 3;
+constexpr int tilesAnItem = 4;
+
+class Pieces
+{
+public:
+    Pieces(const Schedule& s, int stages)
+        : m_schedule(s)
+        , m_stages(stages)
+        , m_steps(s.bands + 2 * (stages - 1))
+    {
+        const int count = m_steps * phases * stages;
+        m_first.resize(static_cast<std::size_t>(count) + 1);
+        m_done = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(count));
+        int total = 0;
+        for (int piece = 0; piece < count; ++piece) {
+            m_first[static_cast<std::size_t>(piece)] = total;
+            total += itemsOf(piece);
+        }
+        m_first[static_cast<std::size_t>(count)] = total;
+    }
+
+    int stages() const { return m_stages; }
+    int items() const { return m_first.back(); }
+    int firstItem(int piece) const { return m_first[static_cast<std::size_t>(piece)]; }
+    int step(int piece) const { return piece / (phases * m_stages); }
+    Phase phase(int piece) const { return static_cast<Phase>(piece / m_stages % phases); }
+    int stage(int piece) const { return piece % m_stages; }
+    int band(int piece) const { return step(piece) - 2 * stage(piece); }
+    // Tile rows of a band that exists.
+    int rows(int band) const
+    {
+        return std::min(m_schedule.rowsPerBand, m_schedule.tilesY - band * m_schedule.rowsPerBand);
+    }
+
+    // Whether everything the piece's items read, and everything still to
+    // read what they overwrite, is finished.
+    bool ready(int piece) const
+    {
+        const int at = step(piece);
+        const int j = stage(piece);
+        switch (phase(piece)) {
+        case transformPhase:
+            // The previous convolution's output on the band and the bands
+            // above and below (each named: past the last band the pieces
+            // are empty, so they stand for nothing before them), and the
+            // last reader of the ring band this one replaces.
+            return (j == 0
+                       || (finished(at - 1, finishPhase, j - 1) && finished(at - 2, finishPhase, j - 1)
+                           && finished(at - 3, finishPhase, j - 1)))
+                && finished(at - 2 * j - 2, productPhase, m_stages - 1);
+        case productPhase:
+            // This band's transforms, and the inverse transforms that read
+            // the products this piece overwrites.
+            return finished(at, transformPhase, j) && finished(at - 1, finishPhase, j);
+        case finishPhase:
+            return finished(at, productPhase, j);
+        }
+        return false;
+    }
+
+    void markDone(int piece) { m_done[static_cast<std::size_t>(piece)].fetch_add(1, std::memory_order_release); }
+
+private:
+    int itemsOf(int piece) const
+    {
+        const int at = band(piece);
+        if (at < 0 || at >= m_schedule.bands)
+            return 0;
+        if (phase(piece) == productPhase)
+            return points;
+        return (rows(at) * m_schedule.grid.tilesX + tilesAnItem - 1) / tilesAnItem;
+    }
+
+    bool finished(int step, Phase phase, int stage) const
+    {
+        if (step < 0)
+            return true;
+        const int piece = (step * phases + phase) * m_stages + stage;
+        const auto index = static_cast<std::size_t>(piece);
+        return m_done[index].load(std::memory_order_acquire) == m_first[index + 1] - m_first[index];
+    }
+
+    const Schedule& m_schedule;
+    int m_stages;
+    int m_steps;
+    std::vector<int> m_first; // of each piece's items in the run's order
+    std::unique_ptr<std::atomic<int>[]> m_done; // items finished, by piece
 };
 
-bool bandTile(const Schedule& s, int step, int item, BandTile& tile)
+// Waiting for another thread's item: a short spin, then the processor is
+// given up, so that the thread being waited for runs sooner on a busy
+// machine.
+class Wait
 {
-    const int perBand = static_cast<int>(s.bandTiles);
-    tile.stage = item / perBand;
-    tile.band = step - 2 * tile.stage;
-    if (tile.band < 0 || tile.band >= s.bands)
-        return false;
-    const int firstRow = tile.band * s.rowsPerBand;
-    const int rows = std::min(s.rowsPerBand, s.tilesY - firstRow);
-    tile.index = item % perBand;
-    if (tile.index >= rows * s.grid.tilesX)
-        return false;
-    tile.tileY = firstRow + tile.index / s.grid.tilesX;
-    tile.tileX = tile.index % s.grid.tilesX;
-    return true;
+public:
+    void once()
+    {
+        if (++m_times < 64) {
+            _mm_pause();
+        } else {
+            sched_yield();
+        }
+    }
+    void reset() { m_times = 0; }
+
+private:
+    int m_times = 0;
+};
+
+struct Chain {
+    const Schedule& s;
+    const std::vector<WinogradChain::Conv>& convs;
+    float* buffer;
+    float* output;
+    const std::vector<std::vector<WinogradChain::Addend>>& addends;
+    float* ring;
+    float* products;
+
+    float* ringBand(int band) const { return ring + static_cast<std::size_t>(band % s.ringBands) * s.ringStride; }
+    std::size_t pointStride() const { return s.bandTiles * static_cast<std::size_t>(s.widestInput); }
+};
+
+// Transforms of stage `stage` (the chain's input for stage 0, convolution
+// stage - 1's output otherwise) on tiles [first, end) of a band.
+LUMVANE_AVX512 void transformItem(const Chain& c, int stage, int band, int first, int end)
+{
+    const std::size_t j = static_cast<std::size_t>(stage);
+    const int firstChannel = stage == 0 ? 0 : c.convs[j - 1].inChannels;
+    const int channels = stage == 0 ? c.convs[0].inChannels : c.convs[j - 1].outChannels;
+    for (int index = first; index < end; ++index) {
+        transformTile(c.s.grid,
+            c.buffer,
+            firstChannel / block,
+            channels / block,
+            band * c.s.rowsPerBand + index / c.s.grid.tilesX,
+            index % c.s.grid.tilesX,
+            c.ringBand(band) + static_cast<std::size_t>(index) * static_cast<std::size_t>(c.s.widestInput)
+                + static_cast<std::size_t>(firstChannel),
+            c.pointStride());
+    }
 }
 
-LUMVANE_AVX512 void runChain(const Schedule& s,
-    const std::vector<WinogradChain::Conv>& convs,
-    float* buffer,
-    float* output,
-    const std::vector<std::vector<WinogradChain::Addend>>& addends,
-    float* ring,
-    float* products)
+// Convolution `stage`'s products at one point of the tiles of a band.
+LUMVANE_AVX512 void productItem(const Chain& c, int stage, int band, int tiles, int point)
 {
-    const int stages = static_cast<int>(convs.size());
-    const int steps = s.bands + 2 * (stages - 1);
-    const int itemsPerBand = static_cast<int>(s.bandTiles);
-    const std::size_t pointStride = s.bandTiles * static_cast<std::size_t>(s.widestInput);
-    const auto ringBand = [&](int band) { return ring + static_cast<std::size_t>(band % s.ringBands) * s.ringStride; };
+    const WinogradChain::Conv& conv = c.convs[static_cast<std::size_t>(stage)];
+    multiply(c.ringBand(band) + static_cast<std::size_t>(point) * c.pointStride(),
+        static_cast<std::size_t>(c.s.widestInput),
+        conv.weights.get()
+            + static_cast<std::size_t>(point) * static_cast<std::size_t>(conv.inChannels)
+                * static_cast<std::size_t>(conv.outChannels),
+        conv.inChannels,
+        conv.outChannels,
+        tiles,
+        c.s.bandTiles,
+        c.products + static_cast<std::size_t>(stage) * c.s.productStride
+            + static_cast<std::size_t>(point) * c.s.bandTiles * static_cast<std::size_t>(conv.outChannels));
+}
+
+// Convolution `stage`'s inverse transforms on tiles [first, end) of a band.
+LUMVANE_AVX512 void finishItem(const Chain& c, int stage, int band, int first, int end)
+{
+    const auto j = static_cast<std::size_t>(stage);
+    const WinogradChain::Conv& conv = c.convs[j];
+    const bool last = j + 1 == c.convs.size();
+    OutputTarget target;
+    target.bias = conv.bias.data();
+    target.addends = c.addends[j].data();
+    target.addendCount = static_cast<int>(c.addends[j].size());
+    target.activation = conv.activation;
+    target.alpha = conv.alpha;
+    target.data = last ? c.output : c.buffer + static_cast<std::size_t>(conv.inChannels / block) * c.s.grid.plane;
+    const auto n = static_cast<std::size_t>(conv.outChannels);
+    for (int index = first; index < end; ++index) {
+        // Products of one strip of 64 columns lie together (multiply()).
+        for (int strip = 0; strip < conv.outChannels; strip += 4 * block) {
+            const int width = std::min(4 * block, conv.outChannels - strip);
+            const float* m = c.products + j * c.s.productStride + static_cast<std::size_t>(strip) * c.s.bandTiles
+                + static_cast<std::size_t>(index) * static_cast<std::size_t>(width);
+            OutputTarget part = target;
+            part.firstBlock = strip / block;
+            finishTile(c.s.grid,
+                m,
+                c.s.bandTiles * n,
+                width / block,
+                band * c.s.rowsPerBand + index / c.s.grid.tilesX,
+                index % c.s.grid.tilesX,
+                part);
+        }
+    }
+}
+
+LUMVANE_AVX512 void runItem(const Chain& c, const Pieces& pieces, int piece, int item)
+{
+    const int stage = pieces.stage(piece);
+    const int band = pieces.band(piece);
+    const int tiles = pieces.rows(band) * c.s.grid.tilesX;
+    const int first = item * tilesAnItem;
+    const int end = std::min(tiles, first + tilesAnItem);
+    switch (pieces.phase(piece)) {
+    case transformPhase:
+        transformItem(c, stage, band, first, end);
+        break;
+    case productPhase:
+        productItem(c, stage, band, tiles, item);
+        break;
+    case finishPhase:
+        finishItem(c, stage, band, first, end);
+        break;
+    }
+}
+
+void runChain(const Chain& c)
+{
+    Pieces pieces(c.s, static_cast<int>(c.convs.size()));
+    std::atomic<int> next { 0 };
+    const int items = pieces.items();
 #pragma omp parallel
-    for (int step = 0; step < steps; ++step) {
-        // Transforms: stage 0 is the chain's input for band `step`, stage j
-        // the output of convolution j - 1 for band step - 2j (its band
-        // below was finished a step earlier).
-#pragma omp for schedule(dynamic, 4)
-        for (int item = 0; item < stages * itemsPerBand; ++item) {
-            BandTile at;
-            if (!bandTile(s, step, item, at))
+    {
+        int piece = 0;
+        Wait wait;
+        for (;;) {
+            int item = next.load(std::memory_order_relaxed);
+            if (item >= items)
+                break;
+            // Items are taken in order, so a thread's pieces only move on.
+            while (pieces.firstItem(piece + 1) <= item)
+                ++piece;
+            if (!pieces.ready(piece)) {
+                wait.once();
                 continue;
-            const int stage = at.stage;
-            const int firstChannel = stage == 0 ? 0 : convs[static_cast<std::size_t>(stage) - 1].inChannels;
-            const int channels
-                = stage == 0 ? convs[0].inChannels : convs[static_cast<std::size_t>(stage) - 1].outChannels;
-            transformTile(s.grid,
-                buffer,
-                firstChannel / block,
-                channels / block,
-                at.tileY,
-                at.tileX,
-                ringBand(at.band) + static_cast<std::size_t>(at.index) * static_cast<std::size_t>(s.widestInput)
-                    + static_cast<std::size_t>(firstChannel),
-                pointStride);
-        }
-        // Products: convolution j on band step - 2j, one point at a time.
-#pragma omp for schedule(dynamic, 1)
-        for (int item = 0; item < stages * points; ++item) {
-            const int stage = stages - 1 - item / points; // the widest first
-            const int band = step - 2 * stage;
-            if (band < 0 || band >= s.bands)
-                continue;
-            const int rows = std::min(s.rowsPerBand, s.tilesY - band * s.rowsPerBand);
-            const int point = item % points;
-            const WinogradChain::Conv& conv = convs[static_cast<std::size_t>(stage)];
-            const std::size_t tiles = static_cast<std::size_t>(rows) * static_cast<std::size_t>(s.grid.tilesX);
-            multiply(ringBand(band) + static_cast<std::size_t>(point) * pointStride,
-                static_cast<std::size_t>(s.widestInput),
-                conv.weights.get()
-                    + static_cast<std::size_t>(point) * static_cast<std::size_t>(conv.inChannels)
-                        * static_cast<std::size_t>(conv.outChannels),
-                conv.inChannels,
-                conv.outChannels,
-                static_cast<int>(tiles),
-                s.bandTiles,
-                products + static_cast<std::size_t>(stage) * s.productStride
-                    + static_cast<std::size_t>(point) * s.bandTiles * static_cast<std::size_t>(conv.outChannels));
-        }
-        // Inverse transforms of the same bands.
-#pragma omp for schedule(dynamic, 4)
-        for (int item = 0; item < stages * itemsPerBand; ++item) {
-            BandTile at;
-            if (!bandTile(s, step, item, at))
-                continue;
-            const int stage = at.stage;
-            const auto j = static_cast<std::size_t>(stage);
-            const WinogradChain::Conv& conv = convs[j];
-            const bool last = j + 1 == convs.size();
-            OutputTarget target;
-            target.bias = conv.bias.data();
-            target.addends = addends[j].data();
-            target.addendCount = static_cast<int>(addends[j].size());
-            target.activation = conv.activation;
-            target.alpha = conv.alpha;
-            target.data = last ? output : buffer + static_cast<std::size_t>(conv.inChannels / block) * s.grid.plane;
-            const auto n = static_cast<std::size_t>(conv.outChannels);
-            // Products of one strip of 64 columns lie together (multiply()).
-            for (int first = 0; first < conv.outChannels; first += 4 * block) {
-                const int width = std::min(4 * block, conv.outChannels - first);
-                const std::size_t stripBase = static_cast<std::size_t>(first) * s.bandTiles;
-                const float* m = products + j * s.productStride + stripBase
-                    + static_cast<std::size_t>(at.index) * static_cast<std::size_t>(width);
-                OutputTarget strip = target;
-                strip.firstBlock = first / block;
-                finishTile(s.grid, m, s.bandTiles * n, width / block, at.tileY, at.tileX, strip);
             }
+            if (!next.compare_exchange_weak(item, item + 1, std::memory_order_relaxed))
+                continue;
+            wait.reset();
+            runItem(c, pieces, piece, item - pieces.firstItem(piece));
+            pieces.markDone(piece);
         }
     }
 }
@@ -513,5 +646,5 @@ void WinogradChain::run(
     s.productStride = points * s.bandTiles * static_cast<std::size_t>(m_widestOutput);
     auto* ring = reinterpret_cast<float*>(scratchpad);
     float* products = ring + static_cast<std::size_t>(m_ringBands) * s.ringStride;
-    runChain(s, m_convs, buffer, output, addends, ring, products);
+    runChain({ s, m_convs, buffer, output, addends, ring, products });
 }

@@ -196,13 +196,19 @@ TEST_F(WinogradChainTest, EqualsTheConvolutionsDoneDirectly)
         const WinogradChain chain(h, w, convs);
         AlignedBuffer scratchpad;
         scratchpad.reserve(chain.scratchpadBytes());
-        Blocked buffer = input;
-        Blocked output(80, h, w);
-        omp_set_num_threads(3);
-        chain.run(buffer.data.data(), output.data.data(), addends, scratchpad.data());
-
-        EXPECT_LE(largestDifference(buffer, expectedBuffer, 16), 1e-5F * largestValue(expectedBuffer));
-        EXPECT_LE(largestDifference(output, expected, 0), 1e-5F * largestValue(expected));
+        // Threads take the work as it becomes ready: teams of several
+        // sizes, a few runs each, to give an ordering fault a chance.
+        for (const int team : { 1, 3, 8 }) {
+            SCOPED_TRACE(testing::Message() << team << " threads");
+            omp_set_num_threads(team);
+            for (int round = 0; round < 3; ++round) {
+                Blocked buffer = input;
+                Blocked output(80, h, w);
+                chain.run(buffer.data.data(), output.data.data(), addends, scratchpad.data());
+                EXPECT_LE(largestDifference(buffer, expectedBuffer, 16), 1e-5F * largestValue(expectedBuffer));
+                EXPECT_LE(largestDifference(output, expected, 0), 1e-5F * largestValue(expected));
+            }
+        }
     }
 }
 
