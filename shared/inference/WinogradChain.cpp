@@ -90,32 +90,40 @@ LUMVANE_AVX512 void transformTile(const Grid& grid,
     const int y0 = tileY * tile - 1;
     const int x0 = tileX * tile - 1;
     const bool inside = y0 >= 0 && x0 >= 0 && y0 + 6 <= grid.height && x0 + 6 <= grid.width;
+    const auto at = [&](int r, int c) { return (static_cast<std::size_t>(y0 + r) * grid.width + x0 + c) * block; };
     for (int b = 0; b < blocks; ++b) {
         const float* s = source + static_cast<std::size_t>(firstBlock + b) * grid.plane;
-        __m512 d[6][6];
-        for (int r = 0; r < 6; ++r) {
-            const int y = y0 + r;
-            for (int c = 0; c < 6; ++c) {
-                const int x = x0 + c;
-                const bool there = inside || (y >= 0 && y < grid.height && x >= 0 && x < grid.width);
-                d[r][c] = there ? _mm512_loadu_ps(s + (static_cast<std::size_t>(y) * grid.width + x) * block)
-                                : _mm512_setzero_ps();
-            }
-        }
+        // Columns first, straight from memory, so that only the 36 halfway
+        // values are kept (the tile's 36 inputs would not fit in registers
+        // beside them).
         __m512 rows[6][6];
+#pragma GCC unroll 6
         for (int c = 0; c < 6; ++c) {
             __m512 column[6];
+            if (inside) {
+#pragma GCC unroll 6
+                for (int r = 0; r < 6; ++r)
+                    column[r] = _mm512_loadu_ps(s + at(r, c));
+            } else {
+                const int x = x0 + c;
+                for (int r = 0; r < 6; ++r) {
+                    const int y = y0 + r;
+                    const bool there = y >= 0 && y < grid.height && x >= 0 && x < grid.width;
+                    column[r] = there ? _mm512_loadu_ps(s + at(r, c)) : _mm512_setzero_ps();
+                }
+            }
             __m512 done[6];
-            for (int r = 0; r < 6; ++r)
-                column[r] = d[r][c];
             inputTransform(column, done);
+#pragma GCC unroll 6
             for (int r = 0; r < 6; ++r)
                 rows[r][c] = done[r];
         }
         float* out = v + static_cast<std::size_t>(b) * block;
+#pragma GCC unroll 6
         for (int r = 0; r < 6; ++r) {
             __m512 done[6];
             inputTransform(rows[r], done);
+#pragma GCC unroll 6
             for (int c = 0; c < 6; ++c)
                 _mm512_storeu_ps(out + static_cast<std::size_t>(r * 6 + c) * pointStride, done[c]);
         }
@@ -383,7 +391,7 @@ struct Schedule {
 // again.
 enum Phase { transformPhase = 0, productPhase = 1, finishPhase = 2 };
 constexpr int phases = 3;
-constexpr int tilesAnItem = 4;
+constexpr int tilesAnItem = 8;
 
 class Pieces
 {
