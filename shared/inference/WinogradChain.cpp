@@ -412,7 +412,6 @@ public:
         m_first[static_cast<std::size_t>(count)] = total;
     }
 
-    int stages() const { return m_stages; }
     int items() const { return m_first.back(); }
     int firstItem(int piece) const { return m_first[static_cast<std::size_t>(piece)]; }
     int step(int piece) const { return piece / (phases * m_stages); }
