@@ -353,25 +353,23 @@ WinogradChain::WinogradChain(int height, int width, std::vector<Conv> convs)
         m_widestInput = std::max(m_widestInput, conv.inChannels);
         m_widestOutput = std::max(m_widestOutput, conv.outChannels);
     }
-    m_bands = (m_tilesY + m_rowsPerBand - 1) / m_rowsPerBand;
     // A band's transforms are made at step b and last read by the last
     // convolution at step b + 2 (n - 1).
     m_ringBands = 2 * static_cast<int>(m_convs.size());
-    const std::size_t bandTiles = static_cast<std::size_t>(m_tilesX) * static_cast<std::size_t>(m_rowsPerBand);
-    const std::size_t ring
-        = static_cast<std::size_t>(m_ringBands) * points * bandTiles * static_cast<std::size_t>(m_widestInput);
-    const std::size_t products = m_convs.size() * points * bandTiles * static_cast<std::size_t>(m_widestOutput);
-    m_scratchpadBytes = (ring + products) * sizeof(float);
+    const auto bandTiles = static_cast<std::size_t>(m_tilesX);
+    m_ringStride = points * bandTiles * static_cast<std::size_t>(m_widestInput);
+    m_productStride = points * bandTiles * static_cast<std::size_t>(m_widestOutput);
+    m_scratchpadBytes
+        = (static_cast<std::size_t>(m_ringBands) * m_ringStride + m_convs.size() * m_productStride) * sizeof(float);
 }
 
 namespace
 {
 
+// A band is one row of tiles.
 struct Schedule {
     Grid grid;
     int bands = 0;
-    int rowsPerBand = 1;
-    int tilesY = 0;
     int ringBands = 0;
     std::size_t bandTiles = 0;
     std::size_t ringStride = 0; // floats of one band of the ring
@@ -418,11 +416,6 @@ public:
     Phase phase(int piece) const { return static_cast<Phase>(piece / m_stages % phases); }
     int stage(int piece) const { return piece % m_stages; }
     int band(int piece) const { return step(piece) - 2 * stage(piece); }
-    // Tile rows of a band that exists.
-    int rows(int band) const
-    {
-        return std::min(m_schedule.rowsPerBand, m_schedule.tilesY - band * m_schedule.rowsPerBand);
-    }
 
     // Whether everything the piece's items read, and everything still to
     // read what they overwrite, is finished.
@@ -460,7 +453,7 @@ private:
             return 0;
         if (phase(piece) == productPhase)
             return points;
-        return (rows(at) * m_schedule.grid.tilesX + tilesAnItem - 1) / tilesAnItem;
+        return (m_schedule.grid.tilesX + tilesAnItem - 1) / tilesAnItem;
     }
 
     bool finished(int step, Phase phase, int stage) const
@@ -524,8 +517,8 @@ LUMVANE_AVX512 void transformItem(const Chain& c, int stage, int band, int first
             c.buffer,
             firstChannel / block,
             channels / block,
-            band * c.s.rowsPerBand + index / c.s.grid.tilesX,
-            index % c.s.grid.tilesX,
+            band,
+            index,
             c.ringBand(band) + static_cast<std::size_t>(index) * static_cast<std::size_t>(c.s.widestInput)
                 + static_cast<std::size_t>(firstChannel),
             c.pointStride());
@@ -571,13 +564,7 @@ LUMVANE_AVX512 void finishItem(const Chain& c, int stage, int band, int first, i
                 + static_cast<std::size_t>(index) * static_cast<std::size_t>(width);
             OutputTarget part = target;
             part.firstBlock = strip / block;
-            finishTile(c.s.grid,
-                m,
-                c.s.bandTiles * n,
-                width / block,
-                band * c.s.rowsPerBand + index / c.s.grid.tilesX,
-                index % c.s.grid.tilesX,
-                part);
+            finishTile(c.s.grid, m, c.s.bandTiles * n, width / block, band, index, part);
         }
     }
 }
@@ -586,7 +573,7 @@ LUMVANE_AVX512 void runItem(const Chain& c, const Pieces& pieces, int piece, int
 {
     const int stage = pieces.stage(piece);
     const int band = pieces.band(piece);
-    const int tiles = pieces.rows(band) * c.s.grid.tilesX;
+    const int tiles = c.s.grid.tilesX;
     const int first = item * tilesAnItem;
     const int end = std::min(tiles, first + tilesAnItem);
     switch (pieces.phase(piece)) {
@@ -642,16 +629,14 @@ void WinogradChain::run(
     s.grid = {
         m_height, m_width, m_tilesX, static_cast<std::size_t>(m_height) * static_cast<std::size_t>(m_width) * block
     };
-    s.bands = m_bands;
-    s.rowsPerBand = m_rowsPerBand;
-    s.tilesY = m_tilesY;
+    s.bands = m_tilesY;
     s.ringBands = m_ringBands;
-    s.bandTiles = static_cast<std::size_t>(m_tilesX) * static_cast<std::size_t>(m_rowsPerBand);
+    s.bandTiles = static_cast<std::size_t>(m_tilesX);
     s.widestInput = m_widestInput;
     s.widestOutput = m_widestOutput;
-    s.ringStride = points * s.bandTiles * static_cast<std::size_t>(m_widestInput);
-    s.productStride = points * s.bandTiles * static_cast<std::size_t>(m_widestOutput);
+    s.ringStride = m_ringStride;
+    s.productStride = m_productStride;
     auto* ring = reinterpret_cast<float*>(scratchpad);
-    float* products = ring + static_cast<std::size_t>(m_ringBands) * s.ringStride;
+    float* products = ring + static_cast<std::size_t>(m_ringBands) * m_ringStride;
     runChain({ s, m_convs, buffer, output, addends, ring, products });
 }

@@ -77,10 +77,10 @@ private:
     std::vector<Conv> m_convs;
     int m_tilesX;
     int m_tilesY;
-    int m_rowsPerBand = 1;
-    int m_bands;
     int m_ringBands;
     int m_widestInput;
     int m_widestOutput;
+    std::size_t m_ringStride = 0; // floats of one band of the ring
+    std::size_t m_productStride = 0; // floats of one convolution's products
     std::size_t m_scratchpadBytes = 0;
 };
