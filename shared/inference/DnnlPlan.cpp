@@ -305,16 +305,21 @@ void DnnlPlan::addStep(const dnnl::primitive& primitive, const memory::desc& scr
     const int index = static_cast<int>(m_steps.size());
     Step step { primitive, {} };
     for (const auto& [argument, binding] : args) {
-        const Binding& bound = m_bindings[static_cast<std::size_t>(binding)];
-        step.args.emplace(argument, bound.memory);
-        if (bound.place == Place::arena) {
-            Buffer& buffer = m_buffers[static_cast<std::size_t>(bound.index)];
-            if (buffer.firstStep < 0)
-                buffer.firstStep = index;
-            buffer.lastStep = index;
-        }
+        step.args.emplace(argument, m_bindings[static_cast<std::size_t>(binding)].memory);
+        markUse(binding, index);
     }
     m_steps.push_back(std::move(step));
+}
+
+void DnnlPlan::markUse(int binding, int step)
+{
+    const Binding& bound = m_bindings[static_cast<std::size_t>(binding)];
+    if (bound.place != Place::arena)
+        return;
+    Buffer& buffer = m_buffers[static_cast<std::size_t>(bound.index)];
+    if (buffer.firstStep < 0)
+        buffer.firstStep = step;
+    buffer.lastStep = step;
 }
 
 void DnnlPlan::addReorder(int source, int destination)

@@ -153,11 +153,12 @@ private:
     int bindFixed(const dnnl::memory& memory);
     void addStep(const dnnl::primitive& primitive, const dnnl::memory::desc& scratchpad, Args args);
     void addReorder(int source, int destination);
+    // Widens the lifetime of a binding's arena buffer to include a step.
+    void markUse(int binding, int step);
 
     // Finds the chains of convolutions that run as one WinogradChain.
     void findChains();
     void buildChain(const std::vector<int>& opIndices);
-    void markUse(int binding, int step);
     void runChain(const ChainStep& chainStep, std::byte* scratchpad) const;
 
     void buildOp(int opIndex);

@@ -106,17 +106,6 @@ void DnnlPlan::findChains()
     }
 }
 
-void DnnlPlan::markUse(int binding, int step)
-{
-    const Binding& bound = m_bindings[static_cast<std::size_t>(binding)];
-    if (bound.place != Place::arena)
-        return;
-    Buffer& buffer = m_buffers[static_cast<std::size_t>(bound.index)];
-    if (buffer.firstStep < 0)
-        buffer.firstStep = step;
-    buffer.lastStep = step;
-}
-
 void DnnlPlan::buildChain(const std::vector<int>& opIndices)
 {
     std::vector<WinogradChain::Conv> convs;
