@@ -8,7 +8,6 @@
 #include "foundation/url/UrlImage.h"
 #include "foundation/url/UrlOpening.h"
 #include "foundation/url/UrlSandbox.h"
-#include "pipeline/GlobalViewModel.h"
 
 ImgTaskVM ImgTaskVM::create(const Url& url)
 {
@@ -34,9 +33,8 @@ void ImgTaskVM::reset()
     m_dimWarn = false;
 }
 
-void ImgTaskVM::openWithSystemApp() const
+void ImgTaskVM::openWithSystemApp(const std::optional<Url>& outputFolder) const
 {
-    const std::optional<Url> outputFolder = GlobalViewModel::shared().outputFolder();
     if (!outputFolder) {
         UrlExt::useSystemAppOpen(m_srcImgURL);
         return;

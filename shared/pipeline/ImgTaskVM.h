@@ -51,9 +51,10 @@ public:
     void reset();
 
     // Opens the result, or the source while there is none, with the default
-    // application; the source alone while no output folder is chosen or the
-    // folder cannot be reached. Main thread.
-    void openWithSystemApp() const;
+    // application; the source alone when outputFolder (the folder results
+    // are written into, as the caller knows it) is none or cannot be
+    // reached. Main thread.
+    void openWithSystemApp(const std::optional<Url>& outputFolder) const;
 
     friend bool operator==(const ImgTaskVM& a, const ImgTaskVM& b) { return a.m_id == b.m_id; }
     friend bool operator<(const ImgTaskVM& a, const ImgTaskVM& b) { return a.m_srcImgURL < b.m_srcImgURL; }

@@ -92,4 +92,4 @@ void ImgStateView::paint(QPainter& painter,
     }
 }
 
-void ImgStateView::pressEye() const { m_img.openWithSystemApp(); }
+void ImgStateView::pressEye(const std::optional<Url>& outputFolder) const { m_img.openWithSystemApp(outputFolder); }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
 #include <QRect>
 
 #include "pipeline/ImgTaskVM.h"
@@ -45,8 +47,9 @@ public:
     QRect eyeButtonRect(const QRect& cell) const;
     // The room of the message of a failed row; empty in the other states.
     QRect messageRect(const QRect& cell) const;
-    // The eye button's action.
-    void pressEye() const;
+    // The eye button's action: opens the row, reaching its result through
+    // the output folder given.
+    void pressEye(const std::optional<Url>& outputFolder) const;
 
 private:
     // The square of the leading symbol or spinner of that side.

@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include "interface/TextStyle.h"
+#include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskListModel.h"
 #include "views/ImageCellView.h"
 #include "views/ImgStateView.h"
@@ -21,9 +22,11 @@ ImgTaskVM rowOf(const QModelIndex& index) { return index.data(ImgTaskListModel::
 
 } // namespace
 
-MainTableDelegate::MainTableDelegate(ThumbnailCache& thumbnails, QObject* parent)
+MainTableDelegate::MainTableDelegate(
+    ThumbnailCache& thumbnails, const GlobalViewModel& globalViewModel, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_thumbnails(thumbnails)
+    , m_globalViewModel(globalViewModel)
 {
 }
 
@@ -106,7 +109,7 @@ bool MainTableDelegate::editorEvent(
     if (index.column() == ImgTaskListModel::nameColumn) {
         ImageCellView(row, imgWH, imgCorner).open();
     } else {
-        ImgStateView(row).pressEye();
+        ImgStateView(row).pressEye(m_globalViewModel.outputFolder());
     }
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <QStyledItemDelegate>
 
+class GlobalViewModel;
 class ThumbnailCache;
 
 // Paints the four columns of the task table from the rows' values: the
@@ -10,7 +11,8 @@ class ThumbnailCache;
 // the size and dimensions in the tertiary colour and the footnote font, and
 // the state (ImgStateView). Thumbnails come from the cache only: a delegate
 // never reads a file. Clicks on the thumbnail and on the eye button act on
-// them; long names and messages show whole as a tooltip. Main thread.
+// them (the eye button reaches a result through the state object's output
+// folder); long names and messages show whole as a tooltip. Main thread.
 class MainTableDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -24,7 +26,7 @@ public:
     static constexpr int leadingInset = 6;
     static constexpr int spacing = 8;
 
-    explicit MainTableDelegate(ThumbnailCache& thumbnails, QObject* parent = nullptr);
+    MainTableDelegate(ThumbnailCache& thumbnails, const GlobalViewModel& globalViewModel, QObject* parent = nullptr);
 
     bool showsThumbnails() const { return m_showsThumbnails; }
     void setShowsThumbnails(bool shows) { m_showsThumbnails = shows; }
@@ -60,6 +62,7 @@ private:
     QRect nameTextRect(const QRect& cell) const;
 
     ThumbnailCache& m_thumbnails;
+    const GlobalViewModel& m_globalViewModel;
     bool m_showsThumbnails = true;
     int m_spinnerStep = 0;
 };

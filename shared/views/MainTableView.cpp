@@ -31,7 +31,7 @@ MainTableView::MainTableView(GlobalViewModel& globalViewModel, double corner, QW
     const int side = int(std::ceil(MainTableDelegate::imgWH * std::max(1.0, devicePixelRatioF())));
     m_thumbnails = new ThumbnailCache(side, this);
     m_table = new TaskTable(this);
-    m_delegate = new MainTableDelegate(*m_thumbnails);
+    m_delegate = new MainTableDelegate(*m_thumbnails, m_globalViewModel);
     m_table->setCellDelegate(m_delegate);
     m_menu = new MainContextMenu(m_globalViewModel, this);
 

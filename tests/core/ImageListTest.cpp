@@ -362,24 +362,27 @@ TEST_F(ImageListTest, OpeningARowOpensItsResultOrItsSource)
     EXPECT_EQ(m_desktop->opened(), QList<QUrl>({ result.toQUrl(), rows[2].srcImgURL().toQUrl() }));
 }
 
-TEST_F(ImageListTest, RowOpensItsSourceWithoutAReachableOutputFolder)
+// A row reaches its result through the output folder its caller gives it,
+// whatever the state object holds; without one, or with one that cannot be
+// restored, it opens its source.
+TEST_F(ImageListTest, RowOpensThroughTheOutputFolderItIsGiven)
 {
     const auto rows = addRows({ QStringLiteral("a"), QStringLiteral("b") });
     const Url result = finish(rows[0], QStringLiteral("a-24x16.png"));
     const int access = UrlExt::outstandingSecurityScopedAccessCount();
-
-    // No output folder: the source, even with a result.
-    now(rows[0]).openWithSystemApp();
-    // A folder that was never remembered cannot be restored.
-    vm().setOutputFolder(folder(QStringLiteral("unknown")));
-    now(rows[0]).openWithSystemApp();
-
-    // A remembered folder: the result, and the source while there is none.
     const Url out = folder(QStringLiteral("remembered"));
     m_panels->setOpenAnswer({ panelResponseOK, { out } });
     vm().chooseOutputFolder();
-    now(rows[0]).openWithSystemApp();
-    now(rows[1]).openWithSystemApp();
+    ASSERT_EQ(vm().outputFolder(), out);
+
+    // No folder given: the source, even with a result.
+    now(rows[0]).openWithSystemApp(std::nullopt);
+    // A folder that was never remembered cannot be restored.
+    now(rows[0]).openWithSystemApp(folder(QStringLiteral("unknown")));
+    // The remembered folder: the result, and the source while there is none.
+    vm().setOutputFolder(std::nullopt);
+    now(rows[0]).openWithSystemApp(out);
+    now(rows[1]).openWithSystemApp(out);
 
     EXPECT_EQ(m_desktop->opened(),
         QList<QUrl>({ rows[0].srcImgURL().toQUrl(),

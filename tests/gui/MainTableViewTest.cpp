@@ -248,8 +248,9 @@ TEST_F(MainTableViewTest, ThumbnailsShowAndOpenTheShownFile)
     EXPECT_TRUE(WidgetGrab::near(grab.pixelColor(thumbnailCentre(1)), Qt::green, 8));
 }
 
-// The eye button of a finished row opens the row (ImgTaskVM::openWithSystemApp:
-// its source while no output folder is chosen) without selecting it.
+// The eye button of a finished row opens the row (ImgTaskVM::openWithSystemApp
+// with the state object's output folder: its source while none is chosen,
+// then its result) without selecting it.
 TEST_F(MainTableViewTest, EyeButtonOpensTheRow)
 {
     const auto rows = addPictures({ Qt::red });
@@ -267,6 +268,13 @@ TEST_F(MainTableViewTest, EyeButtonOpensTheRow)
     QTest::mouseClick(&w.viewport(), Qt::LeftButton, {}, QPoint(eye.right() + 20, eye.center().y()));
     EXPECT_EQ(m_desktop->opened().size(), 1);
     EXPECT_EQ(vm().selectionQARows().size(), 1);
+
+    m_panels->setOpenAnswer(
+        { panelResponseOK, { Url::fileURLWithPath(m_sandbox.makeDir(QStringLiteral("out")), true) } });
+    vm().chooseOutputFolder();
+    QTest::mouseClick(&w.viewport(), Qt::LeftButton, {}, eye.center());
+    ASSERT_EQ(m_desktop->opened().size(), 2);
+    EXPECT_EQ(m_desktop->opened().at(1), result.toQUrl());
 }
 
 // A double click opens the row (its result once finished, else its source)
