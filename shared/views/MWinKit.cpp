@@ -6,6 +6,7 @@
 
 #include "foundation/system/MainQueue.h"
 #include "foundation/system/SettingsStore.h"
+#include "pipeline/GlobalViewModel.h"
 #include "settings/Keys.h"
 #include "views/PrefViewModel.h"
 #include "views/PrefWin.h"
@@ -27,7 +28,8 @@ void MWinKit::showPrefWin(QObject* /*sender*/, const std::optional<QString>& nav
 {
     QPointer<PrefWin>& window = instance();
     if (!window) {
-        window = new PrefWin();
+        // The one window of the process serves the process's state object.
+        window = new PrefWin(GlobalViewModel::shared());
         window->setFloating(SettingsStore::standard().get(Keys::appFloating));
         // Windows go before the application object does.
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);

@@ -6,17 +6,15 @@
 #include <QWidget>
 
 #include "models/PrefModelConfViewModel.h"
-#include "pipeline/GlobalViewModel.h"
 
-PrefPageContext::PrefPageContext(QString tabId, PrefViewModel& prefViewModel)
+PrefPageContext::PrefPageContext(QString tabId, PrefViewModel& prefViewModel, GlobalViewModel& globalViewModel)
     : m_tabId(std::move(tabId))
     , m_prefViewModel(prefViewModel)
+    , m_globalViewModel(globalViewModel)
 {
 }
 
 PrefPageContext::~PrefPageContext() = default;
-
-GlobalViewModel& PrefPageContext::globalViewModel() const { return GlobalViewModel::shared(); }
 
 PrefModelConfViewModel& PrefPageContext::modelManager()
 {

@@ -7,9 +7,10 @@
 #include "views/PrefPages.h"
 #include "views/PrefViewModel.h"
 
-PrefView::PrefView(PrefViewModel* prefViewModel, QWidget* parent)
+PrefView::PrefView(PrefViewModel* prefViewModel, GlobalViewModel& globalViewModel, QWidget* parent)
     : QWidget(parent)
     , m_prefViewModel(prefViewModel)
+    , m_globalViewModel(globalViewModel)
     , m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("prefView"));
@@ -28,7 +29,7 @@ void PrefView::showPage(const QString& tabId)
         m_page->deleteLater();
         m_page = nullptr;
     }
-    PrefPageContext context(tabId, *m_prefViewModel);
+    PrefPageContext context(tabId, *m_prefViewModel, m_globalViewModel);
     QWidget* page = PrefPages::makePage(context);
     if (page) {
         context.adoptInto(page);

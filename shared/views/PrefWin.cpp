@@ -38,7 +38,7 @@ constexpr int toolbarIconSize = 20;
 
 } // namespace
 
-PrefWin::PrefWin()
+PrefWin::PrefWin(GlobalViewModel& globalViewModel)
     : QMainWindow(nullptr,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
@@ -64,7 +64,7 @@ PrefWin::PrefWin()
         m_toolbar->addAction(makeToolbarItem(tab.identifier, tab.label, tab.symbol));
     setSelectedItemIdentifier(PrefTabs::prefGenerate);
 
-    m_prefView = new PrefView(m_prefViewModel, this);
+    m_prefView = new PrefView(m_prefViewModel, globalViewModel, this);
     setCentralWidget(m_prefView);
     resize(contentWidth, contentHeight + m_toolbar->sizeHint().height());
     WindowExt::moveToCenter(this);

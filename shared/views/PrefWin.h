@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class GlobalViewModel;
 class PrefView;
 class PrefViewModel;
 class QAction;
@@ -31,7 +32,10 @@ public:
     static constexpr int contentWidth = 550;
     static constexpr int contentHeight = 400;
 
-    PrefWin();
+    // The window of the preferences of the program whose state object
+    // globalViewModel is (its general page works on it); the state object
+    // outlives the window.
+    explicit PrefWin(GlobalViewModel& globalViewModel);
     ~PrefWin() override;
 
     PrefViewModel* prefViewModel() const { return m_prefViewModel; }

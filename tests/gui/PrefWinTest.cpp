@@ -80,7 +80,7 @@ TEST_F(PrefWinTest, TellsThePreferencesWindowFromTheOthers)
     GlobalViewModel& vm = GlobalViewModel::shared();
     ASSERT_NE(vm.keyDownMonitor(), nullptr);
 
-    PrefWin preferences;
+    PrefWin preferences(vm);
     QLineEdit* prefField = showWithField(preferences);
     EXPECT_TRUE(PreferencesWindowCheck::isPreferencesWindow(QGuiApplication::focusWindow()));
     // Keys typed into the preferences window reach it unchanged.
@@ -106,7 +106,7 @@ TEST_F(PrefWinTest, ForwardDeleteRemovesRowsOutsideThePreferencesWindowOnly)
     vm.setSelectionQARows({ rows[0].id() });
 
     // In the preferences window the key edits the field, and no row goes.
-    PrefWin preferences;
+    PrefWin preferences(vm);
     QLineEdit* prefField = showWithField(preferences);
     prefField->setText(QStringLiteral("xy"));
     prefField->setCursorPosition(0);

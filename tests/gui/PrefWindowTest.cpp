@@ -77,7 +77,7 @@ protected:
 
 TEST_F(PrefWindowTest, TheWindowAsBuilt)
 {
-    PrefWin window;
+    PrefWin window(GlobalViewModel::shared());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Preferences"));
     EXPECT_EQ(window.prefViewModel()->selectedTab(), PrefTabs::prefGenerate);
     EXPECT_EQ(window.toolbar()->objectName(), QStringLiteral("prefToolbar"));
@@ -294,6 +294,12 @@ TEST_F(PrefWindowTest, PagesGetTheirInputsEachTimeTheyComeUp)
     PrefWin* window = MWinKit::prefWin();
     EXPECT_EQ(general, &GlobalViewModel::shared());
     EXPECT_EQ(generalModel, window->prefViewModel());
+    // A window serves the state object it is given, and so do its pages.
+    {
+        GlobalViewModel own(SettingsStore::standard(), MDBHelper::shared());
+        const PrefWin ownWindow(own);
+        EXPECT_EQ(general, &own);
+    }
     MWinKit::selectTab(PrefTabs::prefModels);
     MWinKit::selectTab(PrefTabs::prefAbout);
     MWinKit::selectTab(PrefTabs::prefModels);
@@ -310,7 +316,7 @@ TEST_F(PrefWindowTest, BuiltInPagesAndPlaceholders)
 {
     for (const QString& tab : PrefTabs::identifiers())
         PrefPages::setFactory(tab, {});
-    PrefWin window;
+    PrefWin window(GlobalViewModel::shared());
     const QStringList pages = { QStringLiteral("prefGeneralView"),
         QStringLiteral("prefModelsPage"),
         QStringLiteral("prefFinderView"),
