@@ -120,14 +120,20 @@ void GlobalViewModel::setModels(const QList<RModel>& models)
 
 void GlobalViewModel::setSelectionModelKey(const std::optional<QString>& key)
 {
-    if (assign(m_selectionModelKey, key))
-        emit selectionModelKeyChanged();
+    if (!assign(m_selectionModelKey, key))
+        return;
+    // Stored before the change is announced, so an observer reads it.
+    if (isModelKey(key))
+        m_settings.set(Keys::lastUseModelKey, key);
+    emit selectionModelKeyChanged();
 }
 
 void GlobalViewModel::setSelectionSize(EnlargeOption size)
 {
-    if (assign(m_selectionSize, size))
-        emit selectionSizeChanged();
+    if (!assign(m_selectionSize, size))
+        return;
+    m_settings.set(Keys::lastEnlargeSize, size);
+    emit selectionSizeChanged();
 }
 
 QList<ImgTaskVM> GlobalViewModel::actionImgs() const { return m_rows->rows(); }
@@ -212,14 +218,18 @@ void GlobalViewModel::setIsShowSkethOption(bool value)
 
 void GlobalViewModel::setTaskSketchPenStyle(SketchPenStyle style)
 {
-    if (assign(m_taskSketchPenStyle, style))
-        emit taskSketchPenStyleChanged();
+    if (!assign(m_taskSketchPenStyle, style))
+        return;
+    m_settings.set(Keys::sketchPenStyle, style);
+    emit taskSketchPenStyleChanged();
 }
 
 void GlobalViewModel::setTaskSketchPenDetail(bool value)
 {
-    if (assign(m_taskSketchPenDetail, value))
-        emit taskSketchPenDetailChanged();
+    if (!assign(m_taskSketchPenDetail, value))
+        return;
+    m_settings.set(Keys::sketchPenDetail, value);
+    emit taskSketchPenDetailChanged();
 }
 
 void GlobalViewModel::setIsShowCartoonFaceOption(bool value)
@@ -230,8 +240,10 @@ void GlobalViewModel::setIsShowCartoonFaceOption(bool value)
 
 void GlobalViewModel::setTaskCartoonFaceStyle(CartoonStyle style)
 {
-    if (assign(m_taskCartoonFaceStyle, style))
-        emit taskCartoonFaceStyleChanged();
+    if (!assign(m_taskCartoonFaceStyle, style))
+        return;
+    m_settings.set(Keys::cartoonFaceStyle, style);
+    emit taskCartoonFaceStyleChanged();
 }
 
 void GlobalViewModel::setIsShowResrReduceDenoiseOption(bool value)
@@ -242,8 +254,10 @@ void GlobalViewModel::setIsShowResrReduceDenoiseOption(bool value)
 
 void GlobalViewModel::setTaskResrReduceDenoise(bool value)
 {
-    if (assign(m_taskResrReduceDenoise, value))
-        emit taskResrReduceDenoiseChanged();
+    if (!assign(m_taskResrReduceDenoise, value))
+        return;
+    m_settings.set(Keys::resrReduceDenoise, value);
+    emit taskResrReduceDenoiseChanged();
 }
 
 void GlobalViewModel::setShowToast(bool value)
@@ -306,12 +320,15 @@ void GlobalViewModel::setIsQuickAction(bool value)
         emit isQuickActionChanged();
 }
 
+bool GlobalViewModel::isModelKey(const std::optional<QString>& key) const
+{
+    return key
+        && std::any_of(m_models.cbegin(), m_models.cend(), [&key](const RModel& m) { return m.modelKey == *key; });
+}
+
 std::optional<std::optional<QString>> GlobalViewModel::replacementModelKey() const
 {
-    const bool known = m_selectionModelKey && std::any_of(m_models.cbegin(), m_models.cend(), [this](const RModel& m) {
-        return m.modelKey == *m_selectionModelKey;
-    });
-    if (known)
+    if (isModelKey(m_selectionModelKey))
         return std::nullopt;
     if (m_models.isEmpty())
         return std::optional<QString>();
@@ -321,12 +338,9 @@ std::optional<std::optional<QString>> GlobalViewModel::replacementModelKey() con
 void GlobalViewModel::checkSelectionModelKey()
 {
     assertMainThread();
-    const auto replacement = replacementModelKey();
-    if (!replacement)
-        return;
-    setSelectionModelKey(*replacement);
-    if (*replacement)
-        m_settings.set(Keys::lastUseModelKey, *replacement);
+    // A new key is one of models, so setting it stores it.
+    if (const auto replacement = replacementModelKey())
+        setSelectionModelKey(*replacement);
 }
 
 void GlobalViewModel::installKeyDownMonitor()

@@ -23,6 +23,7 @@
 #include "pipeline/QAState.h"
 #include "settings/SketchPenStyle.h"
 #include "pipeline/TaskViewModel.h"
+#include "settings/TaskOptions.h"
 #include "pipeline/XStateQuickAction.h"
 
 class AIImageTask;
@@ -126,9 +127,12 @@ public:
     // calls checkSelectionModelKey() afterwards.
     QList<RModel> models() const { return m_models; }
     void setModels(const QList<RModel>& models);
-    // The chosen model's key; none when no model is chosen.
+    // The chosen model's key; none when no model is chosen. A new key that
+    // names one of models is stored in "last_use_model_key" (any other
+    // value, such as none or a menu entry that is no model, is not).
     std::optional<QString> selectionModelKey() const { return m_selectionModelKey; }
     void setSelectionModelKey(const std::optional<QString>& key);
+    // Stored in "last_use_model_key" when it changes.
     EnlargeOption selectionSize() const { return m_selectionSize; }
     void setSelectionSize(EnlargeOption size);
 
@@ -161,8 +165,11 @@ public:
     void setTaskRunningImgVMID(const QString& id);
 
     // The option controls' flags, kept by the model selector alone, and the
-    // options themselves (stored in the settings by the model selector; the
-    // blur value only when a task of the blur model starts).
+    // options themselves. This object owns the options: each change is
+    // stored at once in its setting ("sketch_pen_style", "sketch_pen_detail",
+    // "cartoon_face_style", "resr_reduce_denoise"), so the next start of the
+    // program restores it, whoever made the change; the blur value is stored
+    // in "blur_value" only when a task of the blur model starts.
     bool isCurrentModelSupportScale() const { return m_isCurrentModelSupportScale; }
     void setIsCurrentModelSupportScale(bool value);
     bool isShowBlurSlider() const { return m_isShowBlurSlider; }
@@ -261,6 +268,12 @@ public:
     // controller reports reportError() when the runner refuses to start,
     // then always onTaskFinished().
     void startTask();
+    // The options of a task started now: the enlarge option, the model
+    // options and the blur value (cut toward zero) from this object's
+    // fields, the result's name parts and format from the output menu's
+    // settings ("checkbox_file_wh", "checkbox_file_at", "checkbox_webp",
+    // "checkbox_avif"). startTask() and runQuickAction() read them once.
+    TaskOptions taskOptions() const;
     // Ends the task state of the running task (posted by its worker); after
     // the first task of a first start, asks once for the tip.
     void onTaskFinished();
@@ -347,6 +360,8 @@ private:
     // The last step of loadInputFiles(), on the main thread.
     void showLoadedFiles();
 
+    // Whether key names one of models (none never does).
+    bool isModelKey(const std::optional<QString>& key) const;
     // The key checkSelectionModelKey() changes to; none when it stays.
     std::optional<std::optional<QString>> replacementModelKey() const;
     void installKeyDownMonitor();

@@ -125,14 +125,12 @@ void GlobalViewModel::runQuickAction()
         return;
     }
     if (*m_selectionModelKey == ModelKeys::backgroundBlur)
-        m_settings.set(Keys::blurValue, static_cast<int>(m_taskSliderValue));
+        m_settings.set(Keys::blurValue, taskOptions().blurRadius);
 
     // The options of this moment serve every file of the request.
-    const std::shared_ptr<QuickActionRun> run(new QuickActionRun(
-                                                  *found,
-                                                  TaskOptions::fromSettings(m_settings, selectionSize()),
-                                                  [this](const QString& fileName) { return resultDirectory(fileName); },
-                                                  m_loader),
+    const std::shared_ptr<QuickActionRun> run(
+        new QuickActionRun(
+            *found, taskOptions(), [this](const QString& fileName) { return resultDirectory(fileName); }, m_loader),
         MainThreadDeleter {});
     connect(run.get(), &QuickActionRun::rowChanged, this, &GlobalViewModel::applyRowUpdate);
     m_quickActionRun = run;

@@ -32,6 +32,23 @@ void GlobalViewModel::endTaskFolderAccess()
         UrlExt::stopAccessingSecurityScopedResource(*folder);
 }
 
+TaskOptions GlobalViewModel::taskOptions() const
+{
+    TaskOptions options;
+    options.enlarge = m_selectionSize;
+    options.penStyle = m_taskSketchPenStyle;
+    options.penDetail = m_taskSketchPenDetail;
+    options.cartoonStyle = m_taskCartoonFaceStyle;
+    options.reduceDenoise = m_taskResrReduceDenoise;
+    options.blurRadius = static_cast<int>(std::trunc(m_taskSliderValue));
+    // The output menu binds these settings directly; they are no field here.
+    options.nameWithSize = m_settings.get(Keys::checkboxFileWh);
+    options.nameWithScale = m_settings.get(Keys::checkboxFileAt);
+    options.webp = m_settings.get(Keys::checkboxWebp);
+    options.avif = m_settings.get(Keys::checkboxAvif);
+    return options;
+}
+
 void GlobalViewModel::startTask()
 {
     if (!m_outputFolder) {
@@ -80,13 +97,12 @@ void GlobalViewModel::startTask()
 
     // The background blur's slider value is stored when its task starts.
     if (*m_selectionModelKey == ModelKeys::backgroundBlur)
-        m_settings.set(Keys::blurValue, static_cast<int>(std::trunc(m_taskSliderValue)));
+        m_settings.set(Keys::blurValue, taskOptions().blurRadius);
 
     // The record is a plain value: the copy the task keeps is its frozen
-    // snapshot. The options are read here once, so a setting changed while
+    // snapshot. The options are read here once, so an option changed while
     // the task runs reaches the next task.
-    const auto task
-        = TaskViewModel::create(*model, m_rows->rows(), TaskOptions::fromSettings(m_settings, selectionSize()), folder);
+    const auto task = TaskViewModel::create(*model, m_rows->rows(), taskOptions(), folder);
     const std::shared_ptr<AIImageTask> runner(new AIImageTask(*task, m_rows->board(), m_loader), MainThreadDeleter {});
     connect(runner.get(), &AIImageTask::taskStateChanged, task.get(), [this, task = task.get()](ActionTaskState state) {
         task->setActionState(state);

@@ -210,27 +210,14 @@ void ModelSelectorView::connectStateObject()
              &GlobalViewModel::isShowSkethOptionChanged })
         connect(state, flagChanged, this, &ModelSelectorView::showOptionFlags);
 
-    // Each option reaches its setting when it changes, whoever changed it.
-    connect(state, &GlobalViewModel::selectionSizeChanged, this, [this] {
-        m_settings.set(Keys::lastEnlargeSize, m_globalViewModel.selectionSize());
-        showOptionValues();
-    });
-    connect(state, &GlobalViewModel::taskResrReduceDenoiseChanged, this, [this] {
-        m_settings.set(Keys::resrReduceDenoise, m_globalViewModel.taskResrReduceDenoise());
-        showOptionValues();
-    });
-    connect(state, &GlobalViewModel::taskCartoonFaceStyleChanged, this, [this] {
-        m_settings.set(Keys::cartoonFaceStyle, m_globalViewModel.taskCartoonFaceStyle());
-        showOptionValues();
-    });
-    connect(state, &GlobalViewModel::taskSketchPenStyleChanged, this, [this] {
-        m_settings.set(Keys::sketchPenStyle, m_globalViewModel.taskSketchPenStyle());
-        showOptionValues();
-    });
-    connect(state, &GlobalViewModel::taskSketchPenDetailChanged, this, [this] {
-        m_settings.set(Keys::sketchPenDetail, m_globalViewModel.taskSketchPenDetail());
-        showOptionValues();
-    });
+    // The controls show each option, whoever changed it; the state object
+    // stores the options itself.
+    for (auto optionChanged : { &GlobalViewModel::selectionSizeChanged,
+             &GlobalViewModel::taskResrReduceDenoiseChanged,
+             &GlobalViewModel::taskCartoonFaceStyleChanged,
+             &GlobalViewModel::taskSketchPenStyleChanged,
+             &GlobalViewModel::taskSketchPenDetailChanged })
+        connect(state, optionChanged, this, &ModelSelectorView::showOptionValues);
     connect(state, &GlobalViewModel::taskSliderValueChanged, this, &ModelSelectorView::showBlurValue);
 
     connect(&m_settings, &SettingsStore::changed, this, [this](const QString& key) {
@@ -290,12 +277,11 @@ void ModelSelectorView::onSelectionModelKeyChanged()
     if (key == moreEntry) {
         updateModelOptions(key);
         MWinKit::showPrefWin(nullptr, PrefTabs::prefModels);
-        // Puts back the model chosen before; the change runs this again.
+        // Puts back the model chosen before (the state object never stores
+        // "More"); the change runs this again.
         m_globalViewModel.setSelectionModelKey(m_settings.get(Keys::lastUseModelKey));
         return;
     }
-    if (key)
-        m_settings.set(Keys::lastUseModelKey, key);
     updateModelOptions(key);
 }
 

@@ -26,17 +26,15 @@ class SettingsStore;
 //   Models..." (moreEntry), bound to selectionModelKey. Choosing "More"
 //   opens the preferences window on the models page and puts back the
 //   model chosen before (the setting "last_use_model_key", not written).
-// - whenever selectionModelKey changes, whoever changed it, a chosen key is
-//   stored in "last_use_model_key" and updateModelOptions() runs; it runs
-//   also each time the selector comes on screen.
+// - whenever selectionModelKey changes, whoever changed it,
+//   updateModelOptions() runs; it runs also each time the selector comes on
+//   screen.
 // - the option controls, each shown while its flag of the state object is
-//   set, bound to the state object's option and storing each change of it
-//   in its setting: scale ("scalePicker", "last_enlarge_size"), reduce noise
-//   ("reduceDenoiseCheck", "resr_reduce_denoise"), cartoon style
-//   ("cartoonStylePicker", "cartoon_face_style"), blur ("blurGroup": a
-//   slider from 0 to 100 and its whole value; stored only when a task
-//   starts), pen ("penGroup": "penStylePicker", "sketch_pen_style", and the
-//   "V2" box "penDetailCheck", "sketch_pen_detail");
+//   set and bound to the state object's option (which the state object
+//   stores in its setting): scale ("scalePicker"), reduce noise
+//   ("reduceDenoiseCheck"), cartoon style ("cartoonStylePicker"), blur
+//   ("blurGroup": a slider from 0 to 100 and its whole value), pen
+//   ("penGroup": "penStylePicker" and the "V2" box "penDetailCheck");
 // - the output menu (OutputOptionsMenuButton), always shown;
 // - the description area (ModelDescriptionArea) while "show_ai_model_desc"
 //   is on.

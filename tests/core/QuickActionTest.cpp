@@ -311,6 +311,41 @@ TEST_F(QuickActionTest, FileRequestWritesTheResultIntoANewFolder)
     EXPECT_EQ(Image::contentsOf(*third.file)->sizeReal(), QSizeF(52, 68));
 }
 
+// A run takes the options set on the state object, no view involved: with
+// the reduce-denoise option on, the denoising variant of "Resr" is the model
+// asked for, and only the plain one is installed.
+TEST_F(QuickActionTest, RunTakesTheOptionsSetOnTheStateObject)
+{
+    {
+        SqliteConnection db = MDBHelper::shared().openDatabase();
+        RModel record = *RModel::find(db, QStringLiteral("Resr"));
+        record.state = ModelState::downloaded;
+        record.progress = 1;
+        record.updateState(db);
+    }
+    TestModels::compile(
+        QStringLiteral("sr_free_x4.mlmodel"), MAppGroup::modelsDir() + QStringLiteral("/Resr.mlmodelc"));
+    m_vm->setSelectionModelKey(QStringLiteral("Resr"));
+    for (const bool denoise : { false, true }) {
+        SCOPED_TRACE(denoise);
+        const auto context
+            = std::make_shared<FakeExtensionContext>(providers({ image(QStringLiteral("in/photo.png")) }));
+        receive(context);
+        m_vm->setTaskResrReduceDenoise(denoise);
+        m_vm->runQuickAction();
+        const ImgTaskVM row = m_vm->actionImgs().first();
+
+        const Answer answer = request(*returnedProviders(*context).first());
+        EXPECT_EQ(answer.file.has_value(), !denoise);
+        if (denoise) {
+            ASSERT_TRUE(waitUntil([&] { return now(row).state() == ImgProcessState::error; }));
+            EXPECT_EQ(now(row).errorMsg(),
+                AppText::textCantGetCompiledCoremlMo() + QLatin1Char(' ') + MAppGroup::modelsDir()
+                    + QStringLiteral("/ResrNDN.mlmodelc"));
+        }
+    }
+}
+
 // Hosts may ask for several files at once: the requests are served one after
 // another, each on its own row and folder, and every row change arrives
 // through the main queue.

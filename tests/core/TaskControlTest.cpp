@@ -307,9 +307,72 @@ TEST_F(TaskControlTest, RowsTheTaskHoldsAreGuardedAgainstRemovalAndReset)
     EXPECT_EQ(now(rows[0]).state(), ImgProcessState::inited);
 }
 
-// The options are read when the task starts: settings changed while it runs
+// The state object owns its options: with no view at all, a task starts
+// with the options set on it (the output menu's settings beside them), and
+// each change is stored at once under its key, so the next start of the
+// program, reading the same settings file, has them again.
+TEST_F(TaskControlTest, StateObjectWithoutAViewStartsWithTheOptionsSetOnIt)
+{
+    insertModel(QStringLiteral("u2net"));
+    insertModel(QStringLiteral("Resr"));
+    const QString file = m_sandbox.path(QStringLiteral("options.ini"));
+    auto settings = std::make_unique<SettingsStore>(file);
+    settings->set(Keys::lastUseModelKey, std::optional<QString>(QStringLiteral("u2net")));
+    settings->set(Keys::checkboxWebp, true);
+    settings->set(Keys::checkboxFileWh, false);
+    GlobalViewModel state(*settings, MDBHelper::shared());
+    ASSERT_EQ(state.selectionModelKey(), QStringLiteral("u2net"));
+
+    state.setSelectionModelKey(QStringLiteral("Resr"));
+    state.setSelectionSize(EnlargeOption::enlarge1X);
+    state.setTaskSketchPenStyle(SketchPenStyle::thick);
+    state.setTaskSketchPenDetail(true);
+    state.setTaskCartoonFaceStyle(CartoonStyle::styleB);
+    state.setTaskResrReduceDenoise(true);
+    state.setTaskSliderValue(37.9);
+    // A value that names no model (the menu's "More" entry) is not stored.
+    state.setSelectionModelKey(QStringLiteral("More"));
+    state.setSelectionModelKey(QStringLiteral("Resr"));
+    TaskOptions expected;
+    expected.enlarge = EnlargeOption::enlarge1X;
+    expected.penStyle = SketchPenStyle::thick;
+    expected.penDetail = true;
+    expected.cartoonStyle = CartoonStyle::styleB;
+    expected.reduceDenoise = true;
+    expected.blurRadius = 37;
+    expected.nameWithSize = false;
+    expected.webp = true;
+
+    state.setOutputFolder(outputFolder());
+    state.addImageFiles({ photo(QStringLiteral("a.png")) });
+    state.startTask();
+    ASSERT_NE(state.taskViewModel(), nullptr);
+    EXPECT_EQ(state.taskViewModel()->options(), expected);
+    ASSERT_TRUE(waitUntil([&] { return !state.isStartButtonDisabled(); }));
+
+    settings->sync();
+    settings.reset();
+    SettingsStore reopened(file);
+    EXPECT_EQ(reopened.rawValue(QStringLiteral("last_use_model_key")).toString(), QStringLiteral("Resr"));
+    EXPECT_EQ(reopened.rawValue(QStringLiteral("last_enlarge_size")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(reopened.rawValue(QStringLiteral("sketch_pen_style")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(reopened.rawValue(QStringLiteral("cartoon_face_style")).toString(), QStringLiteral("B"));
+    EXPECT_TRUE(reopened.get(Keys::sketchPenDetail));
+    EXPECT_TRUE(reopened.get(Keys::resrReduceDenoise));
+    // The blur value waits for a task of the blur model.
+    EXPECT_FALSE(reopened.contains(Keys::blurValue));
+    const GlobalViewModel restarted(reopened, MDBHelper::shared());
+    EXPECT_EQ(restarted.selectionModelKey(), QStringLiteral("Resr"));
+    EXPECT_EQ(restarted.selectionSize(), expected.enlarge);
+    EXPECT_EQ(restarted.taskSketchPenStyle(), expected.penStyle);
+    EXPECT_EQ(restarted.taskSketchPenDetail(), expected.penDetail);
+    EXPECT_EQ(restarted.taskCartoonFaceStyle(), expected.cartoonStyle);
+    EXPECT_EQ(restarted.taskResrReduceDenoise(), expected.reduceDenoise);
+}
+
+// The options are read when the task starts: options changed while it runs
 // reach the next task, never the running one.
-TEST_F(TaskControlTest, SettingsChangedWhileATaskRunsReachTheNextTask)
+TEST_F(TaskControlTest, OptionsChangedWhileATaskRunsReachTheNextTask)
 {
     installModel(QStringLiteral("Resr"));
     SettingsStore& settings = SettingsStore::standard();
@@ -332,7 +395,7 @@ TEST_F(TaskControlTest, SettingsChangedWhileATaskRunsReachTheNextTask)
     ASSERT_TRUE(waitUntil([&] { return firstRun.load(); }));
     settings.set(Keys::checkboxAvif, true);
     settings.set(Keys::checkboxFileAt, false);
-    settings.set(Keys::resrReduceDenoise, true);
+    state.setTaskResrReduceDenoise(true);
     state.setSelectionSize(EnlargeOption::enlarge4X);
     release = true;
     ASSERT_TRUE(waitUntil([&] { return !state.isStartButtonDisabled(); }));
@@ -340,7 +403,7 @@ TEST_F(TaskControlTest, SettingsChangedWhileATaskRunsReachTheNextTask)
         QStringList({ QStringLiteral("a-48x32@2x.png"), QStringLiteral("b-48x32@2x.png") }));
 
     // The next task takes them; the denoising variant is not installed.
-    settings.set(Keys::resrReduceDenoise, false);
+    state.setTaskResrReduceDenoise(false);
     state.addImageFiles({ photo(QStringLiteral("c.png")) });
     state.startTask();
     ASSERT_TRUE(waitUntil([&] { return !state.isStartButtonDisabled(); }));
