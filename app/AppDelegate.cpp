@@ -19,6 +19,7 @@
 #include "foundation/system/DiagnosticPrint.h"
 #include "foundation/system/MainQueue.h"
 #include "foundation/system/SettingsStore.h"
+#include "models/ModelDownloads.h"
 #include "pipeline/GlobalViewModel.h"
 #include "reporting/AnalyticsClient.h"
 #include "reporting/ErrorReportingClient.h"
@@ -64,6 +65,13 @@ void AppDelegate::start()
     ErrorReportingClient::start(MTrack::errorReportingOptions());
     MUpdaterViewModel::shared().checkUpdateOnStart();
     m_globalViewModel = &GlobalViewModel::shared();
+    // Models installed or deleted on the models page reach the model menu
+    // (one connection, whichever start or request made it first).
+    connect(&ModelDownloads::shared(),
+        &ModelDownloads::downloadedModelsChanged,
+        m_globalViewModel,
+        &GlobalViewModel::reloadDownloadedModels,
+        Qt::UniqueConnection);
     m_globalViewModel->setIsFirstTimeUseApp(m_isFirstTimeInit);
     if (installLater)
         installEmbedModelAfterStart();

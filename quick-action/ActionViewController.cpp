@@ -6,6 +6,7 @@
 #include "foundation/identity/KelvoApp.h"
 #include "foundation/identity/MyAppsId.h"
 #include "foundation/identity/ReleaseChannel.h"
+#include "models/ModelDownloads.h"
 #include "pipeline/ExtensionContext.h"
 #include "pipeline/GlobalViewModel.h"
 #include "reporting/AnalyticsClient.h"
@@ -47,6 +48,13 @@ void ActionViewController::loadView()
     // Every request counts as one start.
     KelvoApp::landedKelvo(MyAppsId::pixeno, ReleaseChannel::appstore);
     GlobalViewModel& globalViewModel = GlobalViewModel::shared();
+    // Models installed or deleted on the models page reach the model menu
+    // (one connection, whichever start or request made it first).
+    connect(&ModelDownloads::shared(),
+        &ModelDownloads::downloadedModelsChanged,
+        &globalViewModel,
+        &GlobalViewModel::reloadDownloadedModels,
+        Qt::UniqueConnection);
     globalViewModel.receiveExtensionContext(m_extensionContext);
     LightDarkViewModifier::install();
     m_view = new QuickActionView(globalViewModel);

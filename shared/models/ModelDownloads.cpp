@@ -13,7 +13,6 @@
 #include "foundation/system/StringError.h"
 #include "models/ModelDownloadJob.h"
 #include "models/ModelFiles.h"
-#include "pipeline/GlobalViewModel.h"
 #include "reporting/LogMan.h"
 #include "settings/AppText.h"
 
@@ -130,12 +129,7 @@ RModel ModelDownloads::store(const RModel& model, const std::function<void(RMode
     return changed;
 }
 
-void ModelDownloads::refreshDownloadedModels()
-{
-    GlobalViewModel& global = GlobalViewModel::shared();
-    global.setModels(MDBHelper::shared().getDownloadedModels());
-    global.checkSelectionModelKey();
-}
+void ModelDownloads::announceDownloadedModels() { emit downloadedModelsChanged(); }
 
 void ModelDownloads::onProgressed(ModelDownloadJob* job, float rate)
 {
@@ -169,7 +163,7 @@ void ModelDownloads::onEnded(ModelDownloadJob* job, const ModelDownloadEnd& end)
             stored.progress = 1;
             stored.state = ModelState::downloaded;
         });
-        refreshDownloadedModels();
+        announceDownloadedModels();
         break;
     case ModelDownloadEnd::Kind::cancelled:
         LogMan::shared().info(QStringLiteral("Model download task cancelled"));

@@ -60,13 +60,16 @@ public:
     // announces the record, which it returns. When the database cannot be
     // written, the error is logged and model itself, changed, is announced.
     RModel store(const RModel& model, const std::function<void(RModel&)>& change);
-    // Gives the application-wide state the downloaded models anew and lets it
-    // correct the chosen model.
-    static void refreshDownloadedModels();
+    // Announces that the downloaded models changed (downloadedModelsChanged):
+    // after a model's install here, and by whoever deleted a model.
+    void announceDownloadedModels();
 
 signals:
     // A catalogue row changed (state, progress or error text); main thread.
     void recordChanged(const RModel& model);
+    // A model was installed or deleted: the downloaded models are no longer
+    // those read before. The program's state object listens; main thread.
+    void downloadedModelsChanged();
 
 private:
     explicit ModelDownloads(QObject* parent);

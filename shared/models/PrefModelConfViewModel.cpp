@@ -96,7 +96,7 @@ void PrefModelConfViewModel::deleteModel(const RModel& model)
         record.state = ModelState::notDownload;
         record.progress = 0;
     });
-    ModelDownloads::refreshDownloadedModels();
+    downloads.announceDownloadedModels();
 }
 
 void PrefModelConfViewModel::onRecordChanged(const RModel& record)

@@ -118,6 +118,12 @@ void GlobalViewModel::setModels(const QList<RModel>& models)
         emit modelsChanged();
 }
 
+void GlobalViewModel::reloadDownloadedModels()
+{
+    setModels(m_database.getDownloadedModels());
+    checkSelectionModelKey();
+}
+
 void GlobalViewModel::setSelectionModelKey(const std::optional<QString>& key)
 {
     if (!assign(m_selectionModelKey, key))

@@ -127,6 +127,11 @@ public:
     // calls checkSelectionModelKey() afterwards.
     QList<RModel> models() const { return m_models; }
     void setModels(const QList<RModel>& models);
+    // Reads the downloaded models anew from the database and keeps the
+    // chosen model valid (checkSelectionModelKey()). The programs connect the
+    // model downloads' announcement that the downloaded models changed to
+    // it. Main thread.
+    void reloadDownloadedModels();
     // The chosen model's key; none when no model is chosen. A new key that
     // names one of models is stored in "last_use_model_key" (any other
     // value, such as none or a menu entry that is no model, is not).

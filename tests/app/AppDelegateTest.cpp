@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -16,7 +17,9 @@
 #include "app/AppKeys.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowText.h"
+#include "catalogue/MDBHelper.h"
 #include "foundation/system/SettingsStore.h"
+#include "models/ModelDownloads.h"
 #include "pipeline/GlobalViewModel.h"
 #include "settings/AppText.h"
 #include "settings/Keys.h"
@@ -193,6 +196,21 @@ TEST_F(AppDelegateTest, FirstStartOffersTheShippedModelWhenItIsReady)
     AppDelegate later(settings());
     later.start();
     EXPECT_FALSE(later.isInstallingEmbedModel());
+
+    // A model installed on the models page reaches the model menu through
+    // the downloads' announcement, once however many starts connected it.
+    {
+        SqliteConnection db = MDBHelper::shared().openDatabase();
+        RModel record = *RModel::find(db, QStringLiteral("u2net"));
+        record.state = ModelState::downloaded;
+        record.updateState(db);
+    }
+    GlobalViewModel& vm = *later.globalViewModel();
+    QSignalSpy reloads(&vm, &GlobalViewModel::modelsChanged);
+    ModelDownloads::shared().announceDownloadedModels();
+    ASSERT_EQ(vm.models().size(), 2);
+    EXPECT_EQ(vm.models().last().modelKey, QStringLiteral("u2net"));
+    EXPECT_EQ(reloads.count(), 1);
 }
 
 // The window's frame is kept under "Main Window 11" and a later window opens

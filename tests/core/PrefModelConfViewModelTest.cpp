@@ -48,6 +48,17 @@ protected:
         m_answer = [this](const HttpRequest& request) {
             return m_files.value(QString::fromUtf8(request.target), HttpResponse { 404, {}, "no such file" });
         };
+        follow(GlobalViewModel::shared());
+    }
+
+    // Connects the state object to the registry's announcement, as the
+    // programs do.
+    static void follow(GlobalViewModel& state)
+    {
+        QObject::connect(&ModelDownloads::shared(),
+            &ModelDownloads::downloadedModelsChanged,
+            &state,
+            &GlobalViewModel::reloadDownloadedModels);
     }
 
     static QString primaryPath(const QString& key)
@@ -110,10 +121,10 @@ protected:
         entries.sort();
         return entries;
     }
-    static QStringList globalModelKeys()
+    static QStringList globalModelKeys(const GlobalViewModel& state = GlobalViewModel::shared())
     {
         QStringList keys;
-        const QList<RModel> models = GlobalViewModel::shared().models();
+        const QList<RModel> models = state.models();
         for (const RModel& model : models)
             keys << model.modelKey;
         return keys;
@@ -491,7 +502,7 @@ TEST_F(PrefModelConfViewModelTest, DeleteAsksThenRemovesExactlyTheModelsFiles)
     for (const QString& name : others)
         put(name, name.endsWith(QLatin1Char('c')));
     storeState(QStringLiteral("Resr"), ModelState::downloaded, 1);
-    ModelDownloads::refreshDownloadedModels();
+    ModelDownloads::shared().announceDownloadedModels();
     GlobalViewModel::shared().setSelectionModelKey(QStringLiteral("Resr"));
 
     PrefModelConfViewModel manager;
@@ -516,6 +527,33 @@ TEST_F(PrefModelConfViewModelTest, DeleteAsksThenRemovesExactlyTheModelsFiles)
     EXPECT_EQ(manager.model(QStringLiteral("Resr"))->state, ModelState::notDownload);
     EXPECT_FALSE(globalModelKeys().contains(QStringLiteral("Resr")));
     EXPECT_EQ(GlobalViewModel::shared().selectionModelKey(), QStringLiteral("RealESRGAN_x4plus"));
+    EXPECT_EQ(SettingsStore::standard().get(Keys::lastUseModelKey), QStringLiteral("RealESRGAN_x4plus"));
+}
+
+// The registry announces that the downloaded models changed (after an
+// install, see above, and after a deletion); a state object that listens
+// reads them anew and keeps its chosen model valid. Without an announcement
+// it keeps the models it read.
+TEST_F(PrefModelConfViewModelTest, StateObjectFollowsTheRegistrysAnnouncement)
+{
+    storeState(QStringLiteral("u2net"), ModelState::downloaded, 1);
+    GlobalViewModel state(SettingsStore::standard(), MDBHelper::shared());
+    follow(state);
+    state.setSelectionModelKey(QStringLiteral("u2net"));
+    QSignalSpy announced(&ModelDownloads::shared(), &ModelDownloads::downloadedModelsChanged);
+
+    storeState(QStringLiteral("pen"), ModelState::downloaded, 1);
+    EXPECT_EQ(globalModelKeys(state), QStringList({ QStringLiteral("RealESRGAN_x4plus"), QStringLiteral("u2net") }));
+    ModelDownloads::shared().announceDownloadedModels();
+    EXPECT_EQ(globalModelKeys(state),
+        QStringList({ QStringLiteral("RealESRGAN_x4plus"), QStringLiteral("u2net"), QStringLiteral("pen") }));
+
+    PrefModelConfViewModel manager;
+    m_alerts->setResponse(alertFirstButtonReturn);
+    manager.deleteModel(*manager.model(QStringLiteral("u2net")));
+    EXPECT_EQ(announced.count(), 2);
+    EXPECT_EQ(globalModelKeys(state), QStringList({ QStringLiteral("RealESRGAN_x4plus"), QStringLiteral("pen") }));
+    EXPECT_EQ(state.selectionModelKey(), QStringLiteral("RealESRGAN_x4plus"));
     EXPECT_EQ(SettingsStore::standard().get(Keys::lastUseModelKey), QStringLiteral("RealESRGAN_x4plus"));
 }
 

@@ -8,10 +8,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPalette>
+#include <QSignalSpy>
 
 #include "catalogue/MAppGroup.h"
+#include "catalogue/MDBHelper.h"
 #include "foundation/identity/KelvoKeys.h"
 #include "foundation/system/SettingsStore.h"
+#include "models/ModelDownloads.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ItemProvider.h"
 #include "quickaction/ActionViewController.h"
@@ -140,4 +143,29 @@ TEST_F(ActionViewControllerTest, StartsInOrderAndHandsEachRequestOverWithItsView
         EXPECT_EQ(sent.value(QStringLiteral("event")).toString(), QStringLiteral("Quick Action Start"));
         EXPECT_TRUE(sent.value(QStringLiteral("properties")).toObject().contains(QStringLiteral("MDevice UUID")));
     }
+}
+
+// Models installed or deleted on the models page reach the state object's
+// model menu through the downloads' announcement, once however many
+// requests the process has served.
+TEST_F(ActionViewControllerTest, ModelMenuFollowsTheModelDownloads)
+{
+    for (const char* name : { "first.jpg", "second.jpg" }) {
+        ActionViewController controller;
+        controller.setExtensionContext(request(QString::fromLatin1(name)));
+        controller.view();
+    }
+    GlobalViewModel& globalViewModel = GlobalViewModel::shared();
+    ASSERT_EQ(globalViewModel.models().size(), 1);
+    {
+        SqliteConnection db = MDBHelper::shared().openDatabase();
+        RModel record = *RModel::find(db, QStringLiteral("pen"));
+        record.state = ModelState::downloaded;
+        record.updateState(db);
+    }
+    QSignalSpy reloads(&globalViewModel, &GlobalViewModel::modelsChanged);
+    ModelDownloads::shared().announceDownloadedModels();
+    ASSERT_EQ(globalViewModel.models().size(), 2);
+    EXPECT_EQ(globalViewModel.models().last().modelKey, QStringLiteral("pen"));
+    EXPECT_EQ(reloads.count(), 1);
 }
