@@ -42,7 +42,7 @@ public:
         std::chrono::milliseconds answerDeadline { 20000 };
         // The longest message the server reads: 8 MiB (tens of thousands of
         // paths); a longer one is refused and its connection closed.
-        qint64 maxMessageSize = 8 * 1024 * 1024;
+        qint64 maxMessageSize = 8LL * 1024 * 1024;
     };
 
     explicit SingleInstance(QString serverName = defaultServerName(), QObject* parent = nullptr);

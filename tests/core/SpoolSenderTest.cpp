@@ -10,6 +10,13 @@
 
 using namespace std::chrono_literals;
 
+namespace
+{
+
+constexpr qint64 kib = 1024;
+
+} // namespace
+
 class SpoolSenderTest : public SandboxTest
 {
 };
@@ -20,7 +27,7 @@ class SpoolSenderTest : public SandboxTest
 TEST_F(SpoolSenderTest, AnswersPastTheBoundsAreCutShortAndKeepTheBatch)
 {
     HttpResponse huge;
-    huge.body = QByteArray(1024 * 1024, 'x');
+    huge.body = QByteArray(1024 * kib, 'x');
     huge.announceLength = false;
     huge.chunkSize = 4096;
     HttpResponse trickle;
@@ -50,7 +57,7 @@ TEST_F(SpoolSenderTest, AnswersPastTheBoundsAreCutShortAndKeepTheBatch)
                 return std::optional<SpoolSender::Request>({ QNetworkRequest(endpoint), bodies.value(0) });
             },
             1h);
-        sender.setLimits({ 64 * 1024, 300ms });
+        sender.setLimits({ 64 * kib, 300ms });
         QSignalSpy finished(&sender, &SpoolSender::flushFinished);
         sender.flush();
         ASSERT_TRUE(finished.wait(5000)) << "the send did not end";

@@ -9,6 +9,14 @@
 
 using namespace std::chrono_literals;
 
+namespace
+{
+
+constexpr qint64 kib = 1024;
+constexpr qint64 mib = 1024 * kib;
+
+} // namespace
+
 class HttpSessionTest : public SandboxTest
 {
 protected:
@@ -46,7 +54,7 @@ protected:
 // not, and a request ends at its deadline even while data keeps coming.
 TEST_F(HttpSessionTest, AnswersStayWithinTheirSizeAndDeadline)
 {
-    const ReplyBounds::Limits small { 64 * 1024, 300ms };
+    const ReplyBounds::Limits small { 64 * kib, 300ms };
     const struct {
         const char* name;
         ReplyBounds::Limits limits;
@@ -56,10 +64,10 @@ TEST_F(HttpSessionTest, AnswersStayWithinTheirSizeAndDeadline)
         int chunkIntervalMs;
         const char* says; // empty: the whole body arrives
     } cases[] = {
-        { "at the limit", small, 64 * 1024, true, 0, 0, "" },
-        { "announced past the limit", small, 64 * 1024 + 1, true, 0, 0, "larger than 64 KiB" },
-        { "sent past the limit without a length", small, 1024 * 1024, false, 4096, 0, "larger than 64 KiB" },
-        { "past the default limit", {}, 5 * 1024 * 1024, false, 64 * 1024, 0, "larger than 4 MiB" },
+        { "at the limit", small, 64 * kib, true, 0, 0, "" },
+        { "announced past the limit", small, 64 * kib + 1, true, 0, 0, "larger than 64 KiB" },
+        { "sent past the limit without a length", small, mib, false, 4096, 0, "larger than 64 KiB" },
+        { "past the default limit", {}, 5 * mib, false, 64 * kib, 0, "larger than 4 MiB" },
         // 100 bytes every 20 ms never leaves the connection idle.
         { "trickling past the deadline", small, 20000, true, 100, 20, "took longer than 300 ms" },
     };

@@ -11,7 +11,7 @@ namespace
 {
 
 // The reply's own buffer between two reads; the server waits while it is full.
-constexpr qint64 readBufferSize = 64 * 1024;
+constexpr qint64 readBufferSize = 64LL * 1024;
 
 QString sizeText(qint64 bytes)
 {

@@ -28,7 +28,7 @@ class ReplyBounds final : public QObject
 
 public:
     // The largest answer read whole into memory: 4 MiB.
-    static constexpr qint64 defaultMaxBodySize = 4 * 1024 * 1024;
+    static constexpr qint64 defaultMaxBodySize = 4LL * 1024 * 1024;
     // The longest a request may take from its start to its last byte: 60 s.
     static constexpr std::chrono::milliseconds defaultDeadline { 60000 };
 
