@@ -231,6 +231,38 @@ TEST_F(SingleInstanceTest, AStalledProgramKeepsItsSocket)
     EXPECT_EQ(first->readAll(), QByteArray("[\"/pictures/a.png\"]\n"));
 }
 
+// A relaunch waits for the program it replaces, which listens without
+// answering while it ends, and then takes over the socket it left.
+TEST_F(SingleInstanceTest, ARelaunchWaitsForTheProgramItReplaces)
+{
+    const QString name = m_sandbox.path(QStringLiteral("lumvane.instance"));
+    const sockaddr_un address = addressOf(name);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t replaced = ::fork();
+    if (replaced == 0) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0)
+            ::_exit(2);
+        if (::write(ready[1], "r", 1) != 1)
+            ::_exit(3);
+        ::usleep(500000);
+        // Ends without removing its socket, as a killed program does.
+        ::_exit(0);
+    }
+    // Reaped at once, so the waiting start sees it gone.
+    std::thread reaper([replaced] { ::waitpid(replaced, nullptr, 0); });
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    SingleInstance relaunched(name);
+    relaunched.setBounds({ 1000ms, 300ms, 1024 });
+    EXPECT_EQ(relaunched.claim({}, replaced), SingleInstance::Claim::running) << relaunched.failure().toStdString();
+    reaper.join();
+}
+
 // A message past the bound is refused and its connection closed; one within
 // it still arrives.
 TEST_F(SingleInstanceTest, AMessagePastTheBoundIsRefused)
