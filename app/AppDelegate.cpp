@@ -122,6 +122,19 @@ void AppDelegate::buildMainWindow()
     m_window->setCentralWidget(new ContentView(*m_globalViewModel, m_settings, m_window));
 }
 
+void AppDelegate::bringMainWindowToFront()
+{
+    if (!m_window)
+        return;
+    if (m_window->isMinimized()) {
+        m_window->showNormal();
+    } else {
+        m_window->show();
+    }
+    m_window->raise();
+    m_window->activateWindow();
+}
+
 void AppDelegate::openURLs(const QList<Url>& urls)
 {
     if (!urls.isEmpty())

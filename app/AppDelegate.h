@@ -58,6 +58,10 @@ public:
     void receiveOpenedURLs(const QList<Url>& urls);
     // Posts setting the window's title again.
     void updateMainWinTitle();
+    // Shows the main window (again, when it was closed or minimised), raises
+    // it and gives it the focus: a later start of the program lands here.
+    // Nothing before start().
+    void bringMainWindowToFront();
 
     // The toolbar's items: "confItem" shown, "addItem" made but never shown.
     static QStringList toolbarDefaultItemIdentifiers();

@@ -8,7 +8,6 @@
 
 #include "AppDelegate.h"
 #include "SingleInstance.h"
-#include "foundation/identity/KelvoApp.h"
 #include "foundation/text/Bundle.h"
 
 namespace AppLaunch
@@ -47,7 +46,7 @@ void connect(AppDelegate& delegate, SingleInstance& instance)
 {
     QObject::connect(&instance, &SingleInstance::filesReceived, &delegate, [&delegate](const QStringList& paths) {
         delegate.openFiles(paths);
-        KelvoApp::bringWindowToFront();
+        delegate.bringMainWindowToFront();
     });
 }
 

@@ -17,8 +17,8 @@ namespace AppLaunch
 QStringList absolutePaths(const QStringList& arguments);
 // The application icon for every window.
 void setWindowIcon(QApplication& app);
-// Files a later start hands over become open requests, and the window comes
-// to the front.
+// Files a later start hands over become open requests, and the main window
+// shows and comes to the front (also when only other windows were open).
 void connect(AppDelegate& delegate, SingleInstance& instance);
 
 } // namespace AppLaunch

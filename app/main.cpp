@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstdio>
 #include <memory>
 
 #include <QApplication>
@@ -29,8 +30,15 @@ int main(int argc, char* argv[])
 
     const QStringList files = AppLaunch::absolutePaths(QApplication::arguments().mid(1));
     SingleInstance instance;
-    if (!instance.claim(files, SingleInstance::replacedProcess()))
+    switch (instance.claim(files, SingleInstance::replacedProcess())) {
+    case SingleInstance::Claim::running:
+        break;
+    case SingleInstance::Claim::handedOver:
         return 0;
+    case SingleInstance::Claim::failed:
+        std::fprintf(stderr, "%s\n", qPrintable(instance.failure()));
+        return 1;
+    }
 
     AppLaunch::setWindowIcon(app);
     LightDarkViewModifier::install();

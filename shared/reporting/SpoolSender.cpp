@@ -79,6 +79,7 @@ void SpoolSender::sendNextBatch()
     }
     request->request.setTransferTimeout(transferTimeoutMs);
     m_reply = m_network->post(request->request, request->body);
+    m_bounds = new ReplyBounds(m_reply, m_limits, {}, false);
     connect(m_reply, &QNetworkReply::finished, this, [this, batch] { onReplyFinished(batch); });
 }
 
@@ -87,6 +88,13 @@ void SpoolSender::onReplyFinished(const QList<ReportSpool::Entry>& batch)
     QNetworkReply* reply = m_reply;
     m_reply = nullptr;
     reply->deleteLater();
+    if (m_bounds && m_bounds->breach() != ReplyBounds::Breach::none) {
+        LogMan::shared().warn(m_label + QStringLiteral(": the service's answer was cut short (")
+            + m_bounds->breachText() + QStringLiteral("); ") + QString::number(m_spool->count())
+            + QStringLiteral(" item(s) kept for later"));
+        finish(false);
+        return;
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
         m_spool->remove(batch);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "foundation/net/ReplyBounds.h"
 #include "reporting/ReportSpool.h"
 
 class QNetworkAccessManager;
@@ -23,7 +24,9 @@ class QNetworkReply;
 // A batch the service accepted (2xx) or refused for good (4xx other than 408
 // and 429) leaves the spool; any other outcome keeps it for the next flush,
 // which the timer starts at every interval. While one process drains a spool
-// folder, others sharing it only add to it.
+// folder, others sharing it only add to it. The service's answer is read
+// and dropped; an answer past the limits' size or a send past their
+// deadline is cut short and keeps the batch.
 //
 // Lives on the main thread; flush() is called there.
 class SpoolSender final : public QObject
@@ -49,6 +52,9 @@ public:
     ~SpoolSender() override;
 
     ReportSpool& spool() const { return *m_spool; }
+    // Bounds for each send, from the next one on (ReplyBounds' defaults
+    // unless set).
+    void setLimits(ReplyBounds::Limits limits) { m_limits = limits; }
     // Starts sending; a flush called while one runs joins it.
     void flush();
 
@@ -69,4 +75,6 @@ private:
     QTimer m_timer;
     QLockFile m_drainLock;
     QPointer<QNetworkReply> m_reply;
+    QPointer<ReplyBounds> m_bounds;
+    ReplyBounds::Limits m_limits;
 };

@@ -3,6 +3,7 @@
 
 #include <QNetworkRequest>
 
+#include "download/SecureAddress.h"
 #include "foundation/net/HttpSession.h"
 #include "update/Appcast.h"
 #include "update/AppcastError.h"
@@ -10,11 +11,14 @@
 namespace AppcastReader
 {
 
-std::shared_ptr<HttpDataTask> read(const Url& feed, Completion completion, std::chrono::milliseconds timeout)
+std::shared_ptr<HttpDataTask> read(
+    const Url& feed, Completion completion, std::chrono::milliseconds timeout, ReplyBounds::Limits limits)
 {
     QNetworkRequest request(feed.toQUrl());
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    return HttpSession::get(request, timeout, [completion = std::move(completion)](const HttpGetResult& result) {
+    auto done = [completion = std::move(completion)](const HttpGetResult& result) {
+        if (result.tooLarge)
+            return completion({}, std::make_exception_ptr(AppcastError::malformed(*result.transportError)));
         if (result.transportError)
             return completion({}, std::make_exception_ptr(AppcastError::unreachable(*result.transportError)));
         if (!result.isSuccess())
@@ -26,7 +30,8 @@ std::shared_ptr<HttpDataTask> read(const Url& feed, Completion completion, std::
             return completion({}, std::current_exception());
         }
         completion(items, nullptr);
-    });
+    };
+    return HttpSession::get(request, timeout, std::move(done), { &SecureAddress::isAccepted, limits });
 }
 
 } // namespace AppcastReader

@@ -8,6 +8,7 @@
 
 #include <QList>
 
+#include "foundation/net/ReplyBounds.h"
 #include "foundation/url/Url.h"
 #include "update/AppcastItem.h"
 
@@ -26,7 +27,14 @@ inline constexpr std::chrono::milliseconds defaultTimeout { 60000 };
 // Starts the request and returns at once; completion is called exactly once,
 // on the main thread, unless the returned task is cancelled first (then it
 // gets the unreachable error). The answer is never taken from a cache.
-std::shared_ptr<HttpDataTask> read(
-    const Url& feed, Completion completion, std::chrono::milliseconds timeout = defaultTimeout);
+//
+// The feed and every address a redirect leads to must be secure
+// (SecureAddress). A feed larger than the limits allow is refused as
+// malformed; a request that outlasts their deadline (or is idle for longer
+// than timeout) ends as unreachable.
+std::shared_ptr<HttpDataTask> read(const Url& feed,
+    Completion completion,
+    std::chrono::milliseconds timeout = defaultTimeout,
+    ReplyBounds::Limits limits = {});
 
 } // namespace AppcastReader

@@ -14,9 +14,11 @@
 #include <QToolBar>
 
 #include "app/AppDelegate.h"
+#include "app/AppLaunch.h"
 #include "app/AppKeys.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowText.h"
+#include "app/SingleInstance.h"
 #include "catalogue/MDBHelper.h"
 #include "foundation/system/SettingsStore.h"
 #include "models/ModelDownloads.h"
@@ -167,6 +169,32 @@ TEST_F(AppDelegateTest, StartsInOrderAndAddsFilesQueuedBeforeIt)
 
     delegate.openFiles({ image(QStringLiteral("c.png")).path() });
     EXPECT_EQ(delegate.globalViewModel()->actionImgs().size(), 3);
+}
+
+// A later start's files come to the main window, which shows and comes to
+// the front even when it was closed (only the preferences window open) or
+// minimised.
+TEST_F(AppDelegateTest, ALaterStartShowsTheMainWindowWithItsFiles)
+{
+    AppDelegate delegate(settings());
+    SingleInstance instance(m_sandbox.path(QStringLiteral("lumvane.instance")));
+    AppLaunch::connect(delegate, instance);
+    delegate.start();
+    MainWindow* window = delegate.window();
+    MWinKit::showPrefWin(nullptr, QStringLiteral("prefGenerate"));
+    ASSERT_TRUE(waitUntil([] { return MWinKit::prefWin() && MWinKit::prefWin()->isVisible(); }));
+    window->close();
+    ASSERT_FALSE(window->isVisible());
+
+    emit instance.filesReceived({ image(QStringLiteral("a.png")).path() });
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(delegate.globalViewModel()->actionImgs().size(), 1);
+
+    window->showMinimized();
+    emit instance.filesReceived({ image(QStringLiteral("b.png")).path() });
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(delegate.globalViewModel()->actionImgs().size(), 2);
 }
 
 // On the first start the shipped model is installed after the window shows

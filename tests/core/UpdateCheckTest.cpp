@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QSignalSpy>
 
 #include "foundation/system/MainQueue.h"
@@ -301,6 +302,55 @@ TEST_F(UpdateCheckTest, FailedChecksAreReportedOnlyWhenAsked)
         EXPECT_TRUE(
             loggedLines().contains(QStringLiteral("[Warn] Update check failed: ") + shown.back().request.messageText));
     }
+}
+
+// A feed past the size limit is refused with a clear line, and a redirect
+// from the local http feed to plain http on another host is never followed
+// (a proxy on 127.0.0.1 stands in for that host and hears nothing).
+TEST_F(UpdateCheckTest, OversizedAndRedirectedFeedsAreRefused)
+{
+    LocalHttpServer proxy([this](const HttpRequest&) {
+        HttpResponse feed;
+        feed.body = feedOf(m_server.baseUrl(), { { QStringLiteral("9.0"), QString(), 10, {} } });
+        return feed;
+    });
+    ASSERT_TRUE(proxy.listen());
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
+    HttpResponse redirect;
+    redirect.status = 302;
+    redirect.headers = { { "Location", "http://updates.example.org/Lumvane/appcast.xml" } };
+    HttpResponse oversized;
+    oversized.body = QByteArray(5 * 1024 * 1024, ' ');
+    oversized.announceLength = false;
+    oversized.chunkSize = 64 * 1024;
+    const struct {
+        const char* name;
+        HttpResponse answer;
+        const char* says;
+    } cases[] = {
+        { "oversized",
+            oversized,
+            "Could not check for updates: the update information is unreadable (The answer is larger than 4 MiB and "
+            "was refused.)" },
+        { "redirected to plain http elsewhere",
+            redirect,
+            "The request was redirected to http://updates.example.org/Lumvane/appcast.xml, which is not an accepted "
+            "address." },
+    };
+    UpdaterController controller(true, &MUpdaterViewModelHelper::shared());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_answers[feedPath] = c.answer;
+        EXPECT_EQ(check(controller.updater(), Updater::CheckKind::userInitiated), Updater::Outcome::failed);
+        drainMainQueue();
+        ASSERT_FALSE(m_alerts->shown().empty());
+        const QString said = m_alerts->shown().back().request.messageText;
+        EXPECT_TRUE(said.contains(QString::fromLatin1(c.says))) << said.toStdString();
+        EXPECT_TRUE(loggedLines().contains(QStringLiteral("[Warn] Update check failed: ") + said));
+    }
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    EXPECT_TRUE(proxy.requests().isEmpty()) << proxy.requests().first().target.toStdString();
 }
 
 TEST_F(UpdateCheckTest, AnUnsetFeedAsksNothingAndSaysSoOnce)

@@ -12,8 +12,11 @@ struct HttpGetResult {
     // Why no answer came (refused, reset, time-out, cancelled...), for people;
     // none when the server answered.
     std::optional<QString> transportError;
-    // The transport failure was the time-out.
+    // The transport failure was a time-out: no data for too long, or the
+    // request's deadline passed.
     bool timedOut = false;
+    // The transport failure was an answer larger than the request allowed.
+    bool tooLarge = false;
     int statusCode = 0;
     QByteArray body;
 

@@ -41,6 +41,11 @@ HttpGetResult transportFailure(const QString& text, bool timedOut = false)
     return result;
 }
 
+HttpGetResult refusedAddress(const QUrl& url)
+{
+    return transportFailure(QStringLiteral("%1 is not an accepted address.").arg(url.toDisplayString()));
+}
+
 // True for the errors that only describe the server's HTTP status: the
 // request itself went through and the answer is complete.
 bool isAnswer(QNetworkReply::NetworkError error)
@@ -50,8 +55,21 @@ bool isAnswer(QNetworkReply::NetworkError error)
         || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
-HttpGetResult resultOf(QNetworkReply* reply, const HttpDataTask& task, bool timedOut)
+HttpGetResult resultOf(QNetworkReply* reply, ReplyBounds& bounds, const HttpDataTask& task, bool timedOut)
 {
+    switch (bounds.breach()) {
+    case ReplyBounds::Breach::none:
+        break;
+    case ReplyBounds::Breach::tooLarge: {
+        HttpGetResult result = transportFailure(bounds.breachText());
+        result.tooLarge = true;
+        return result;
+    }
+    case ReplyBounds::Breach::deadline:
+        return transportFailure(bounds.breachText(), true);
+    case ReplyBounds::Breach::refusedAddress:
+        return transportFailure(bounds.breachText());
+    }
     if (timedOut)
         return transportFailure(QStringLiteral("The request timed out."), true);
     if (task.isCancelled())
@@ -61,21 +79,29 @@ HttpGetResult resultOf(QNetworkReply* reply, const HttpDataTask& task, bool time
         return transportFailure(reply->errorString());
     HttpGetResult result;
     result.statusCode = status.toInt();
-    result.body = reply->readAll();
+    result.body = bounds.takeBody();
     return result;
 }
 
 void start(const std::shared_ptr<HttpDataTask>& task,
-    const QNetworkRequest& request,
+    QNetworkRequest request,
     std::chrono::milliseconds timeout,
-    const HttpSession::Completion& completion)
+    const HttpSession::Completion& completion,
+    const HttpSession::Options& options)
 {
     if (task->isCancelled()) {
         if (task->finish())
             completion(transportFailure(QStringLiteral("The request was cancelled.")));
         return;
     }
+    if (options.addressRule && !options.addressRule(request.url())) {
+        if (task->finish())
+            completion(refusedAddress(request.url()));
+        return;
+    }
+    ReplyBounds::prepare(request, options.addressRule);
     QNetworkReply* reply = manager()->get(request);
+    auto* bounds = new ReplyBounds(reply, options.limits, options.addressRule, true);
     task->attach(reply);
     // The time-out counts from the last data that moved, as an idle limit.
     auto* idle = new QTimer(reply);
@@ -86,10 +112,10 @@ void start(const std::shared_ptr<HttpDataTask>& task,
         reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, idle, [idle, timeout] { idle->start(timeout); });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, task, timedOut, completion] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, bounds, task, timedOut, completion] {
         reply->deleteLater();
         if (task->finish())
-            completion(resultOf(reply, *task, *timedOut));
+            completion(resultOf(reply, *bounds, *task, *timedOut));
     });
     idle->start(timeout);
 }
@@ -100,14 +126,14 @@ namespace HttpSession
 {
 
 std::shared_ptr<HttpDataTask> get(
-    const QNetworkRequest& request, std::chrono::milliseconds timeout, Completion completion)
+    const QNetworkRequest& request, std::chrono::milliseconds timeout, Completion completion, Options options)
 {
     auto task = std::make_shared<HttpDataTask>();
     if (MainQueue::isMainThread()) {
-        start(task, request, timeout, completion);
+        start(task, request, timeout, completion, options);
     } else {
-        MainQueue::async([task, request, timeout, completion = std::move(completion)] {
-            start(task, request, timeout, completion);
+        MainQueue::async([task, request, timeout, completion = std::move(completion), options = std::move(options)] {
+            start(task, request, timeout, completion, options);
         });
     }
     return task;
