@@ -27,7 +27,7 @@ int main(int argc, char* argv[])
         std::fputs("usage: add_file_associations LIST ENTRY...\n", stderr);
         return 2;
     }
-    const QString listPath = arguments.front();
+    const QString& listPath = arguments.front();
     QString text;
     QFile current(listPath);
     if (current.exists()) {

@@ -561,8 +561,8 @@ TEST_F(FileManagerIntegrationTest, NothingIsWrittenWhenAPlaceCannotBe)
         { "a folder", [&] { m_sandbox.makeDir(uca); }, "is a folder" },
         { "over 4 MB",
             [&] {
-                m_sandbox.writeFile(
-                    uca, QByteArray("<actions>") + QByteArray(5 * 1024 * 1024, ' ') + QByteArray("</actions>"));
+                m_sandbox.writeFile(uca,
+                    QByteArray("<actions>") + QByteArray(qsizetype(5) * 1024 * 1024, ' ') + QByteArray("</actions>"));
             },
             "larger than 4 MB" },
     };

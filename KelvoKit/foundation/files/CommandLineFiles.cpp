@@ -58,7 +58,7 @@ QString alias(const QByteArray& name)
     const QString own = aliasRoot() + QLatin1Char('/') + UIDKit::uuid20();
     if (!QDir().mkpath(own))
         return QFile::decodeName(name);
-    const QString link = own + QLatin1Char('/') + fileName;
+    QString link = own + QLatin1Char('/') + fileName;
     if (::symlink(absolute.constData(), QFile::encodeName(link).constData()) != 0
         || ::symlink(folder.constData(), QFile::encodeName(own + QLatin1Char('/') + folderLinkName).constData()) != 0) {
         return QFile::decodeName(name);
@@ -114,7 +114,7 @@ QStringList absolutePaths(const QStringList& arguments)
 QString folderOf(const QString& path)
 {
     const QFileInfo info(path);
-    const QString folder = info.absolutePath();
+    QString folder = info.absolutePath();
     const QFileInfo link(folder + QLatin1Char('/') + folderLinkName);
     if (folder.startsWith(aliasRoot() + QLatin1Char('/')) && link.isSymLink())
         return link.absoluteFilePath();

@@ -552,7 +552,7 @@ std::optional<QString> readAssociations(const QString& path)
     const auto bytes = readIfPresent(path);
     if (!bytes)
         return std::nullopt;
-    const auto text = utf8Text(*bytes);
+    auto text = utf8Text(*bytes);
     if (!text) {
         throw FileError(
             QStringLiteral("The association list “") + path + QStringLiteral("” cannot be read; it is left as it is."));
@@ -629,10 +629,11 @@ std::optional<QString> FileManagerIntegration::withoutAssociations(const QString
         ids.removeAll(ours);
         for (const QString& id : recorded)
             ids.removeAll(id);
-        if (ids.isEmpty())
+        if (ids.isEmpty()) {
             list.removeKey(addedGroup, key);
-        else
+        } else {
             list.setValue(addedGroup, key, ids.join(QLatin1Char(';')) + QLatin1Char(';'));
+        }
         changed = true;
     }
     const QString created = list.value(recordGroup(), createdKey).value_or(QString());

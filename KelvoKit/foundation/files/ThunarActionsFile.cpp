@@ -27,10 +27,11 @@ ThunarActionsFile ThunarActionsFile::created(const QString& marker, const std::o
         if (text.startsWith(QLatin1String("<?xml"))) {
             at = text.indexOf(QLatin1String("?>"));
             at = at < 0 ? 0 : at + 2;
-            if (at < text.size() && text.at(at) == QLatin1Char('\n'))
+            if (at < text.size() && text.at(at) == QLatin1Char('\n')) {
                 ++at;
-            else
+            } else {
                 text.insert(at++, QLatin1Char('\n'));
+            }
         }
         text.insert(at, comment);
     } else {
