@@ -23,7 +23,9 @@
 //    application opens is not associated;
 //  - Dolphin: a service menu $XDG_DATA_HOME/kio/servicemenus/<id>.desktop;
 //  - Files (Nautilus): a script named after the entry in
-//    $XDG_DATA_HOME/nautilus/scripts, which hands the program full paths;
+//    $XDG_DATA_HOME/nautilus/scripts, which hands the program the
+//    addresses of the selection Files sets (its arguments, full paths made
+//    of them, only without those: Files expands "%f" and the like in them);
 //  - Thunar: a custom action with the unique id <id> in the user's
 //    $XDG_CONFIG_HOME/Thunar/uca.xml, merged in beside the user's actions
 //    (a user without one starts from the system's, which Thunar reads
