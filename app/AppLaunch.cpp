@@ -2,33 +2,17 @@
 #include "AppLaunch.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
-#include <QUrl>
 
 #include "AppDelegate.h"
 #include "SingleInstance.h"
+#include "foundation/files/CommandLineFiles.h"
 #include "foundation/text/Bundle.h"
 
 namespace AppLaunch
 {
 
-QStringList absolutePaths(const QStringList& arguments)
-{
-    QStringList paths;
-    for (const QString& argument : arguments) {
-        if (argument.isEmpty())
-            continue;
-        const QUrl url(argument);
-        if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1) {
-            if (url.isLocalFile())
-                paths << QFileInfo(url.toLocalFile()).absoluteFilePath();
-            continue;
-        }
-        paths << QFileInfo(argument).absoluteFilePath();
-    }
-    return paths;
-}
+QStringList absolutePaths(const QStringList& arguments) { return CommandLineFiles::absolutePaths(arguments); }
 
 void setWindowIcon(QApplication& app)
 {

@@ -11,9 +11,10 @@ class SingleInstance;
 namespace AppLaunch
 {
 
-// The files of a command line as absolute paths: file URLs become their
-// paths, relative paths are taken from the working folder, empty arguments
-// and other URLs are left out.
+// The files of a command line (CommandLineFiles::arguments) as absolute
+// paths: an existing file wins, file URLs become their paths, relative
+// paths are taken from the working folder, empty arguments are left out and
+// other URLs with a printed line (CommandLineFiles::absolutePaths).
 QStringList absolutePaths(const QStringList& arguments);
 // The application icon for every window.
 void setWindowIcon(QApplication& app);

@@ -8,6 +8,7 @@
 #include "AppDelegate.h"
 #include "AppLaunch.h"
 #include "SingleInstance.h"
+#include "foundation/files/CommandLineFiles.h"
 #include "foundation/system/SettingsStore.h"
 #include "interface/FileDialogPanelPresenter.h"
 #include "interface/MessageBoxAlertPresenter.h"
@@ -21,14 +22,17 @@
 int main(int argc, char* argv[])
 {
     ProgramIdentity::install(Program::app);
-    QApplication app(argc, argv);
+    // Every argument names a file: Qt gets the program's name alone.
+    const QStringList arguments = CommandLineFiles::arguments(argc, argv);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumvane"));
     QApplication::setOrganizationName(QStringLiteral("Lumvane"));
     InterfaceLanguage::applyAtStart(app);
     Alerts::setPresenter(std::make_shared<MessageBoxAlertPresenter>());
     Panels::setPresenter(std::make_shared<FileDialogPanelPresenter>());
 
-    const QStringList files = AppLaunch::absolutePaths(QApplication::arguments().mid(1));
+    const QStringList files = AppLaunch::absolutePaths(arguments);
     SingleInstance instance;
     switch (instance.claim(files, SingleInstance::replacedProcess())) {
     case SingleInstance::Claim::running:

@@ -5,6 +5,7 @@
 
 #include "ActionViewController.h"
 #include "QuickActionView.h"
+#include "foundation/files/CommandLineFiles.h"
 #include "interface/FileDialogPanelPresenter.h"
 #include "interface/MessageBoxAlertPresenter.h"
 #include "interface/TavelinAppsWin.h"
@@ -20,7 +21,10 @@
 int main(int argc, char* argv[])
 {
     ProgramIdentity::install(Program::quickAction);
-    QApplication app(argc, argv);
+    // Every argument names a file: Qt gets the program's name alone.
+    const QStringList arguments = CommandLineFiles::arguments(argc, argv);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumvane Quick Action"));
     QApplication::setOrganizationName(QStringLiteral("Lumvane"));
     InterfaceLanguage::applyAtStart(app);
@@ -30,7 +34,7 @@ int main(int argc, char* argv[])
 
     // The request ends the program once it is cancelled, or completed and
     // its results placed beside the selected files.
-    const auto host = std::make_shared<QuickActionHost>(QuickActionHost::fileURLs(QApplication::arguments().mid(1)));
+    const auto host = std::make_shared<QuickActionHost>(QuickActionHost::fileURLs(arguments));
     QObject::connect(host.get(), &QuickActionHost::finished, &app, &QApplication::quit);
 
     ActionViewController controller;

@@ -135,8 +135,16 @@ QString AIKit::outputFileName(
         if (sourceName.contains(scalePart))
             scalePart.clear();
     }
-    return url.deletingPathExtension().lastPathComponent() + sizePart + scalePart + QLatin1Char('.')
-        + options.outputExtension(url.pathExtension());
+    const QString tail = sizePart + scalePart + QLatin1Char('.') + options.outputExtension(url.pathExtension());
+    // A name the file system takes, with room for the suffix a taken name
+    // gets ("_<uid>_<n>"): the source's part is shortened, whole characters
+    // at a time, and the parts after it stay.
+    QString stem = url.deletingPathExtension().lastPathComponent();
+    const qsizetype room = maxResultNameBytes - tail.toUtf8().size();
+    while (!stem.isEmpty() && stem.toUtf8().size() > room) {
+        stem.chop(stem.size() >= 2 && stem.at(stem.size() - 1).isLowSurrogate() ? 2 : 1);
+    }
+    return stem + tail;
 }
 
 ModelOutcome AIKit::compileModel(const QString& key, const QString& modelsDir)

@@ -81,11 +81,18 @@ public:
     // alpha.
     static Image blurBackground(const Image& mask, const Image& image, double radius);
 
+    // The longest result name in UTF-8 bytes: a file name's 255 less the
+    // room for the suffix a taken name gets ("_" + ten characters + "_" + a
+    // count up to five digits).
+    static constexpr qsizetype maxResultNameBytes = 255 - 18;
+
     // The result file's name: the source name without its extension, the
     // size part "-<w>x<h>" (nameWithSize), the scale part "@<f>x" (scalable
     // models, nameWithScale), each left out when the source name holds it
     // already, then "." and TaskOptions::outputExtension() of the source's
-    // extension. A pure function of its arguments.
+    // extension. The source's part is cut, whole characters at a time, so
+    // the name stays within maxResultNameBytes. A pure function of its
+    // arguments.
     static QString outputFileName(
         const RModel& model, const Url& url, double width, double height, const TaskOptions& options);
 

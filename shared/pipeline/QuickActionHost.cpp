@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "foundation/files/CommandLineFiles.h"
 #include "foundation/files/FilePlacement.h"
 #include "foundation/files/StagingCleanup.h"
 #include "foundation/files/XdgDirs.h"
@@ -28,27 +29,16 @@ constexpr int placementAttempts = 100;
 QList<Url> QuickActionHost::fileURLs(const QStringList& arguments)
 {
     QList<Url> urls;
-    for (const QString& argument : arguments) {
-        if (argument.isEmpty())
-            continue;
-        std::optional<Url> url;
-        if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-            url = Url::fromString(argument);
-            if (!url->isFileURL() || url->path().isEmpty())
-                continue;
-        } else if (argument.contains(QLatin1String("://"))) {
-            continue; // another program's address, not a file
-        } else {
-            url = Url::fileURLWithPath(QFileInfo(argument).absoluteFilePath());
-        }
+    const QStringList paths = CommandLineFiles::absolutePaths(arguments);
+    for (const QString& path : paths) {
         // Looked at without opening: a named pipe or a device would block
         // the first read of it.
-        const QFileInfo item(url->path());
+        const QFileInfo item(path);
         if (item.exists() && !item.isFile()) {
-            LogMan::shared().warn(QStringLiteral("Not a regular file, left out: ") + url->path());
+            LogMan::shared().warn(QStringLiteral("Not a regular file, left out: ") + path);
             continue;
         }
-        urls.append(*url);
+        urls.append(Url::fileURLWithPath(path));
     }
     return urls;
 }
@@ -204,7 +194,9 @@ std::optional<Url> QuickActionHost::requestFile(ItemProvider& provider)
 
 bool QuickActionHost::place(const Url& file, const Url& source)
 {
-    const Url folder = source.deletingLastPathComponent();
+    // Beside the selected file, also when it is reached through a link of
+    // the command line's.
+    const Url folder = Url::fileURLWithPath(CommandLineFiles::folderOf(source.path()), true);
     QString reason;
     std::optional<Url> placed = moveInto(file, folder, reason);
     QString message;

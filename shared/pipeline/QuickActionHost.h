@@ -55,10 +55,11 @@ class QuickActionHost final : public QObject, public ExtensionContext
     Q_DISABLE_COPY_MOVE(QuickActionHost)
 
 public:
-    // The files of a file manager's command line: absolute or relative paths
-    // (relative to the working folder) or file URLs; anything else, empty
-    // arguments and items that are there but are not regular files (folders,
-    // pipes, devices: never opened) are left out, each of the last logged.
+    // The files of a file manager's command line (CommandLineFiles::
+    // arguments), as CommandLineFiles::absolutePaths() takes them: an
+    // existing file wins, then file URLs; other URLs (printed) and empty
+    // arguments are left out, and so are items that are there but are not
+    // regular files (folders, pipes, devices: never opened), each logged.
     static QList<Url> fileURLs(const QStringList& arguments);
 
     // A request for these files, in their order.

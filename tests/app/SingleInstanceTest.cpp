@@ -296,19 +296,23 @@ TEST_F(SingleInstanceTest, AMessagePastTheBoundIsRefused)
     EXPECT_EQ(received.first().first().toStringList(), files);
 }
 
-// Command-line files become absolute paths; file URLs their paths; other
-// URLs and empty arguments are left out.
+// Command-line files become absolute paths, an existing file whatever its
+// name looks like; file URLs their paths; other URLs and empty arguments are
+// left out.
 TEST_F(SingleInstanceTest, CommandLineFilesBecomeAbsolutePaths)
 {
     QDir::setCurrent(m_sandbox.root());
-    const QStringList paths = AppLaunch::absolutePaths({ QStringLiteral("photo.png"),
+    m_sandbox.writeFile(QStringLiteral("shot:1.png"), "picture");
+    const QStringList paths = AppLaunch::absolutePaths({ QStringLiteral("shot:1.png"),
+        QStringLiteral("photo.png"),
         QString(),
         QStringLiteral("/abs/x.png"),
         QStringLiteral("file:///abs/with%20blank.png"),
         QStringLiteral("https://example.org/y.png"),
         QStringLiteral("sub/../z.png") });
     EXPECT_EQ(paths,
-        QStringList({ m_sandbox.path(QStringLiteral("photo.png")),
+        QStringList({ m_sandbox.path(QStringLiteral("shot:1.png")),
+            m_sandbox.path(QStringLiteral("photo.png")),
             QStringLiteral("/abs/x.png"),
             QStringLiteral("/abs/with blank.png"),
             m_sandbox.path(QStringLiteral("z.png")) }));

@@ -67,6 +67,38 @@ TEST_F(OutputFileNameTest, BuildsTheResultName)
     }
 }
 
+// A long source name a file system takes (255 bytes at most) gives a result
+// name it takes too, with room for a taken name's suffix: the source's part
+// is cut, whole characters at a time, the size and scale parts and the
+// extension stay.
+TEST_F(OutputFileNameTest, LongNamesAreShortenedToFit)
+{
+    const RModel model(QStringLiteral("Resr"), QStringLiteral("Resr.mlmodel"), QString());
+    TaskOptions options;
+    options.enlarge = EnlargeOption::enlarge4X;
+    // ASCII, three-byte characters, characters of two UTF-16 units.
+    QString emoji;
+    for (int i = 0; i < 61; ++i)
+        emoji += QStringLiteral("\U0001F600");
+    for (const QString& stem :
+        { QString(245, QLatin1Char('a')), QString(QString(81, QChar(0x5199)) + QStringLiteral("ab")), emoji }) {
+        const QString source = stem + QStringLiteral(".png");
+        SCOPED_TRACE(source.toStdString());
+        ASSERT_LE(source.toUtf8().size(), 255);
+        const QString name = AIKit::outputFileName(
+            model, Url::fileURLWithPath(QStringLiteral("/pictures/") + source, false), 4000, 3000, options);
+        EXPECT_LE(name.toUtf8().size(), AIKit::maxResultNameBytes);
+        EXPECT_GT(name.toUtf8().size(), AIKit::maxResultNameBytes - 4);
+        EXPECT_TRUE(name.endsWith(QStringLiteral("-4000x3000@4x.png")));
+        const QString kept = name.chopped(QStringLiteral("-4000x3000@4x.png").size());
+        EXPECT_TRUE(stem.startsWith(kept));
+        EXPECT_FALSE(kept.isEmpty());
+        EXPECT_FALSE(kept.back().isHighSurrogate());
+        // With the longest suffix a taken name gets, still a legal name.
+        EXPECT_LE((name + QStringLiteral("_0123456789_10000")).toUtf8().size(), 255);
+    }
+}
+
 // The options a task starts with are the settings of that moment.
 TEST_F(OutputFileNameTest, TaskOptionsComeFromTheSettings)
 {

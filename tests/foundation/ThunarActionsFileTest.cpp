@@ -49,7 +49,8 @@ TEST(ThunarActionsFile, PutAndRemoveKeepEverythingElse)
             QStringLiteral("<?xml version=\"1.0\"?>\n<!-- mine -->\n<actions>\n  <action>\n    "
                            "<unique-id> x </unique-id>\n  </action>\n  <!-- end -->\n</actions>"),
             {} },
-        { "empty root", QStringLiteral("<actions/>\n"), QStringLiteral("<actions></actions>\n") },
+        { "empty root", QStringLiteral("<actions/>\n"), {} },
+        { "empty root with a blank", QStringLiteral("<?xml version=\"1.0\"?><actions />"), {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +61,9 @@ TEST(ThunarActionsFile, PutAndRemoveKeepEverythingElse)
         EXPECT_EQ(file->action(ours), ourAction);
         // Still well-formed, and ours is one action among the others.
         ASSERT_TRUE(ThunarActionsFile::parse(file->text()));
-        EXPECT_TRUE(file->text().contains(ourAction + QLatin1Char('\n') + QStringLiteral("</actions>")));
+        EXPECT_TRUE(file->text().contains(ourAction + QLatin1Char('\n') + QStringLiteral("</actions>"))
+            || file->text().contains(QStringLiteral("<actions>") + ourAction + QStringLiteral("</actions>"))
+            || file->text().contains(QStringLiteral("<actions >") + ourAction + QStringLiteral("</actions>")));
         if (c.text.contains(QLatin1String("1700000000000000-1"))) {
             EXPECT_TRUE(file->action(QStringLiteral("1700000000000000-1")));
             EXPECT_EQ(file->action(QStringLiteral("1700000000000000-1")),
@@ -110,4 +113,18 @@ TEST(ThunarActionsFile, AFileItMadeIsKnownAgainOnlyWhenEmpty)
     file.remove(QStringLiteral("mine"));
     EXPECT_TRUE(file.isCreatedEmpty(marker));
     EXPECT_FALSE(file.isCreatedEmpty(QStringLiteral("X-Made-By=other")));
+}
+
+// An action Thunar saved again (its own escapes, its own order, empty
+// elements left out) is the same action; a changed command is not.
+TEST(ThunarActionsFile, ActionsCompareByMeaning)
+{
+    const QString resaved
+        = QStringLiteral("<action>\n\t<unique-id>com.example.Action</unique-id>\n\t<name>Ours</name>\n"
+                         "\t<command>&apos;/opt/x&apos; %F</command>\n\t<submenu></submenu>\n</action>");
+    EXPECT_TRUE(ThunarActionsFile::sameAction(ourAction, resaved));
+    QString changed = resaved;
+    changed.replace(QLatin1String("%F"), QLatin1String("%f"));
+    EXPECT_FALSE(ThunarActionsFile::sameAction(ourAction, changed));
+    EXPECT_FALSE(ThunarActionsFile::sameAction(ourAction, QStringLiteral("<action>")));
 }

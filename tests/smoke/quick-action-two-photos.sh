@@ -3,8 +3,10 @@
 # The Quick Action as a file manager starts it, on an X server of its own
 # (Xvfb): two photos in a folder with a blank and a non-ASCII letter in their
 # names, Start pressed with Return through the X server, both results placed
-# beside them and exit status 0. With a second argument, screenshots of the
-# screen are saved into that folder (qa-xvfb-*.png).
+# beside them and exit status 0. With LUMVANE_AWKWARD_NAMES=1 the photos are
+# named "-reverse" (one of Qt's options) and "bad<0xff>utf8.jpg" (not UTF-8),
+# passed relative to the folder they are in. With a second argument,
+# screenshots of the screen are saved into that folder (qa-xvfb-*.png).
 #
 #   quick-action-two-photos.sh PROGRAM [SHOT_DIR]
 set -u
@@ -37,8 +39,23 @@ trap cleanup EXIT
 photos="$work/Mein Urlaub"
 mkdir -p "$photos" "$work/home"
 mkdir -m 700 "$work/home/run"
-convert -size 48x32 gradient:'#1e5ac8-#fadc78' -quality 90 "$photos/Strand am Meer.jpg" || exit 1
-convert -size 48x32 gradient:'#783c14-#f0f0e6' -quality 90 "$photos/Café Zürich.jpg" || exit 1
+if [ -n "${LUMVANE_AWKWARD_NAMES:-}" ]; then
+    first=-reverse
+    second=$(printf 'bad\377utf8.jpg')
+    expected="-reverse
+-reverse-192x128@4x.png
+$(printf 'bad\357\277\275utf8-192x128@4x.jpg')
+$second"
+else
+    first="Strand am Meer.jpg"
+    second="Café Zürich.jpg"
+    expected="Café Zürich-192x128@4x.jpg
+Café Zürich.jpg
+Strand am Meer-192x128@4x.jpg
+Strand am Meer.jpg"
+fi
+convert -size 48x32 gradient:'#1e5ac8-#fadc78' -quality 90 "jpg:$photos/$first" || exit 1
+convert -size 48x32 gradient:'#783c14-#f0f0e6' -quality 90 "jpg:$photos/$second" || exit 1
 
 shot() {
     [ -n "$shots" ] && import -window root "$shots/qa-xvfb-$1.png"
@@ -57,9 +74,21 @@ wait_for() {
 log="$work/program.log"
 # The X keyboard library's keymap strings are not NUL-terminated, which the
 # sanitizer's strict string checks take for an overflow.
-HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data XDG_CACHE_HOME=$work/home/cache \
-    XDG_STATE_HOME=$work/home/state XDG_RUNTIME_DIR=$work/home/run QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0" \
-    "$program" "$photos/Strand am Meer.jpg" "$photos/Café Zürich.jpg" >"$log" 2>&1 &
+# The awkward names are passed as a file manager in the photos' folder would:
+# relative to it.
+if [ -n "${LUMVANE_AWKWARD_NAMES:-}" ]; then
+    folder=$photos
+    set -- "$first" "$second"
+else
+    folder=$work
+    set -- "$photos/$first" "$photos/$second"
+fi
+(
+    cd "$folder" || exit 1
+    HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data XDG_CACHE_HOME=$work/home/cache \
+        XDG_STATE_HOME=$work/home/state XDG_RUNTIME_DIR=$work/home/run QT_QPA_PLATFORM=xcb \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0" exec "$program" "$@"
+) >"$log" 2>&1 &
 pid=$!
 
 # The window appears once the database is ready (the shipped model is
@@ -107,10 +136,6 @@ if [ "$status" -ne 0 ]; then
     exit 1
 fi
 listing=$(cd "$photos" && LC_ALL=C ls -1)
-expected="Café Zürich-192x128@4x.jpg
-Café Zürich.jpg
-Strand am Meer-192x128@4x.jpg
-Strand am Meer.jpg"
 if [ "$listing" != "$expected" ]; then
     echo "unexpected files beside the photos:" >&2
     echo "$listing" >&2

@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 #include "foundation/files/DesktopEntry.h"
 #include "foundation/files/FileError.h"
+#include "foundation/files/MimeAppsListFile.h"
+#include "foundation/files/MimeAssociations.h"
 #include "foundation/files/ThunarActionsFile.h"
 #include "foundation/files/XdgDirs.h"
 #include "foundation/text/Bundle.h"
@@ -134,6 +137,33 @@ QStringList thunarKinds(const QString& mimeTypes)
     return kinds;
 }
 
+// Thunar's name patterns for the MIME types: each type's file name patterns
+// in lower and upper case (Thunar matches them as written).
+QString thunarPatterns(const QStringList& mimeTypes)
+{
+    QStringList patterns;
+    const QMimeDatabase database;
+    for (const QString& name : mimeTypes) {
+        QStringList globs = database.mimeTypeForName(name).globPatterns();
+        if (globs.isEmpty()) {
+            // Without the MIME database: the subtype's usual names.
+            const QString subtype = name.section(QLatin1Char('/'), 1);
+            globs << QStringLiteral("*.") + subtype;
+            if (subtype == QLatin1String("jpeg"))
+                globs << QStringLiteral("*.jpg") << QStringLiteral("*.jpe");
+            if (subtype == QLatin1String("tiff"))
+                globs << QStringLiteral("*.tif");
+        }
+        for (const QString& glob : globs) {
+            for (const QString& pattern : { glob.toLower(), glob.toUpper() }) {
+                if (!patterns.contains(pattern))
+                    patterns << pattern;
+            }
+        }
+    }
+    return patterns.isEmpty() ? QStringLiteral("*") : patterns.join(QLatin1Char(';'));
+}
+
 bool isGroupHeader(const QString& line) { return line.startsWith(QLatin1Char('[')); }
 
 QString keyOf(const QString& line)
@@ -148,10 +178,34 @@ std::optional<QByteArray> readIfPresent(const QString& path)
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return std::nullopt;
+    if (info.isDir())
+        throw FileError::failed(QStringLiteral("read"), path, QStringLiteral("it is a folder, not a file"));
+    if (!info.isFile())
+        throw FileError::failed(QStringLiteral("read"), path, QStringLiteral("it is not a regular file"));
+    if (info.size() > maxReadSize)
+        throw FileError::failed(QStringLiteral("read"), path, QStringLiteral("it is larger than 4 MB"));
     QFile file(path);
-    if (!info.isFile() || info.size() > maxReadSize || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         throw FileError::failed(QStringLiteral("read"), path, file.errorString());
     return file.readAll();
+}
+
+// Throws unless a file can be written at path now: its folder, or the
+// nearest one of its parents that exists, is a folder this user may write.
+void checkWritable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw FileError::failed(QStringLiteral("write"), path, QStringLiteral("it is a folder; nothing was changed"));
+    QString folder = info.absolutePath();
+    while (!QFileInfo::exists(folder) && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir() || !folderInfo.isWritable()) {
+        throw FileError::failed(QStringLiteral("write"),
+            path,
+            QStringLiteral("“") + folder + QStringLiteral("” cannot be written to; nothing was changed"));
+    }
 }
 
 void writeFile(const QString& path, const QByteArray& content, std::optional<QFileDevice::Permissions> permissions)
@@ -254,6 +308,26 @@ QString FileManagerIntegration::thunarActionsPath() const
     return XdgDirs::configHome() + QStringLiteral("/Thunar/uca.xml");
 }
 
+QString FileManagerIntegration::associationsPath() const
+{
+    return XdgDirs::configHome() + QStringLiteral("/mimeapps.list");
+}
+
+QStringList FileManagerIntegration::mimeTypes() const
+{
+    const Source source = readSource();
+    QString types = source.entry.value(QLatin1String(mimeTypesKey));
+    if (types.isEmpty())
+        types = source.entry.value(QStringLiteral("MimeType"));
+    QStringList result;
+    const QStringList parts = types.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (!part.trimmed().isEmpty() && !result.contains(part.trimmed()))
+            result << part.trimmed();
+    }
+    return result;
+}
+
 QString FileManagerIntegration::marker() const
 {
     return QLatin1String(markerKey) + QLatin1Char('=') + m_action.entryId;
@@ -295,8 +369,8 @@ QByteArray FileManagerIntegration::openWithEntry() const
             if (!wroteExec)
                 lines << QStringLiteral("Exec=") + exec;
             wroteExec = true;
-        } else if (key != QLatin1String("TryExec") && key != QLatin1String("Actions")
-            && key != QLatin1String(markerKey)) {
+        } else if (key != QLatin1String("TryExec") && key != QLatin1String("Actions") && key != QLatin1String(markerKey)
+            && key != QLatin1String("MimeType") && key != QLatin1String(mimeTypesKey)) {
             lines << line;
         }
     }
@@ -311,22 +385,19 @@ QByteArray FileManagerIntegration::serviceMenu() const
     const Source source = readSource();
     const QString exec = execArgument(m_action.executable) + QLatin1Char(' ')
         + execArguments(source.entry.value(QStringLiteral("Exec")));
-    QString mimeTypes;
+    QString types = mimeTypes().join(QLatin1Char(';'));
+    types = types.isEmpty() ? QStringLiteral("all/allfiles;") : types + QLatin1Char(';');
     QStringList labels;
     for (const QString& line : source.mainLines) {
         const QString key = keyOf(line);
-        if (key == QLatin1String("MimeType"))
-            mimeTypes = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
         if (key == QLatin1String("Name") || key.startsWith(QLatin1String("Name[")) || key == QLatin1String("Icon"))
             labels << line;
     }
-    if (mimeTypes.isEmpty())
-        mimeTypes = QStringLiteral("all/allfiles;");
     const QStringList lines {
         QStringLiteral("[Desktop Entry]"),
         QStringLiteral("Type=Service"),
         QStringLiteral("X-KDE-ServiceTypes=KonqPopupMenu/Plugin"),
-        QStringLiteral("MimeType=") + mimeTypes,
+        QStringLiteral("MimeType=") + types,
         QStringLiteral("Actions=") + serviceAction + QLatin1Char(';'),
         QStringLiteral("X-KDE-Priority=TopLevel"),
         marker(),
@@ -340,11 +411,23 @@ QByteArray FileManagerIntegration::serviceMenu() const
 
 QByteArray FileManagerIntegration::nautilusScript() const
 {
-    // Files starts a script in the folder shown and passes the selected
-    // items relative to it (addresses elsewhere): the program gets full
-    // paths, so no name is ever read as an option.
+    // Files hands the selection over as addresses, one a line (a line feed
+    // in a name is percent-encoded), in NAUTILUS_SCRIPT_SELECTED_URIS; the
+    // names it also passes as arguments have had their "%f", "%o" ...
+    // expanded. Without the variable the arguments serve: relative to the
+    // folder shown (addresses elsewhere), made full paths so no name is
+    // ever read as an option.
     const QString script = QStringLiteral(R"(#!/bin/sh
 # %1
+if [ -n "${NAUTILUS_SCRIPT_SELECTED_URIS+set}" ]; then
+    set --
+    while IFS= read -r uri; do
+        [ -n "$uri" ] && set -- "$@" "$uri"
+    done <<EOF
+$NAUTILUS_SCRIPT_SELECTED_URIS
+EOF
+    exec %2 "$@"
+fi
 for item do
     shift
     case $item in
@@ -366,7 +449,8 @@ QString FileManagerIntegration::thunarAction() const
     command.replace(QLatin1Char('%'), QStringLiteral("%%"));
     command += QStringLiteral(" %F");
     QString kinds;
-    const QStringList kindNames = thunarKinds(source.entry.value(QStringLiteral("MimeType")));
+    const QStringList types = mimeTypes();
+    const QStringList kindNames = thunarKinds(types.join(QLatin1Char(';')));
     for (const QString& kind : kindNames)
         kinds += QStringLiteral("\t<") + kind + QStringLiteral("/>\n");
     const auto element = [](const char* name, const QString& text) -> QString {
@@ -377,7 +461,7 @@ QString FileManagerIntegration::thunarAction() const
     return QStringLiteral("<action>\n") + element("icon", source.entry.icon()) + element("name", source.entry.name())
         + element("submenu", QString()) + element("unique-id", m_action.entryId) + element("command", command)
         + element("description", source.entry.value(QStringLiteral("Comment"))) + element("range", QString())
-        + element("patterns", QStringLiteral("*")) + kinds + QStringLiteral("</action>");
+        + element("patterns", thunarPatterns(types)) + kinds + QStringLiteral("</action>");
 }
 
 namespace
@@ -404,23 +488,167 @@ bool isMarked(const QString& path, const QString& marker)
     });
 }
 
-// uca.xml as it is; none when there is no file. Throws when it cannot be
+// An actions file as read: its text, and whether the bytes began with a
+// byte-order mark (written back as it was).
+struct ThunarText {
+    ThunarActionsFile file;
+    bool byteOrderMark = false;
+
+    QByteArray bytes() const
+    {
+        const QByteArray text = file.text().toUtf8();
+        return byteOrderMark ? QByteArray("\xEF\xBB\xBF") + text : text;
+    }
+};
+
+// An actions file; none when there is no file. Throws when it cannot be
 // read or is no actions file, so it is never written over.
-std::optional<ThunarActionsFile> readThunarActions(const QString& path)
+std::optional<ThunarText> readThunarActions(const QString& path)
 {
-    const auto bytes = readIfPresent(path);
+    auto bytes = readIfPresent(path);
     if (!bytes)
         return std::nullopt;
+    const bool byteOrderMark = bytes->startsWith("\xEF\xBB\xBF");
+    if (byteOrderMark)
+        bytes->remove(0, 3);
     const auto text = utf8Text(*bytes);
     auto file = text ? ThunarActionsFile::parse(*text) : std::nullopt;
     if (!file) {
         throw FileError(QStringLiteral("Thunar’s actions file “") + path
             + QStringLiteral("” cannot be read; it is left as it is."));
     }
-    return file;
+    return ThunarText { std::move(*file), byteOrderMark };
 }
 
+// The actions file Thunar reads when the user has none: the first
+// "Thunar/uca.xml" of $XDG_CONFIG_DIRS (/etc/xdg when unset), with its
+// system actions. None when there is none or it cannot be read.
+std::optional<QString> systemThunarText()
+{
+    QString configDirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (configDirs.isEmpty())
+        configDirs = QStringLiteral("/etc/xdg");
+    const QStringList dirs = configDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& dir : dirs) {
+        const QString path = QDir::cleanPath(dir) + QStringLiteral("/Thunar/uca.xml");
+        if (!QDir::isAbsolutePath(dir) || !QFileInfo::exists(path))
+            continue;
+        try {
+            const auto text = readThunarActions(path);
+            if (!text)
+                return std::nullopt;
+            return text->file.text();
+        } catch (const FileError&) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// The association list as read; "" when there is no file. Throws when it
+// cannot be read.
+std::optional<QString> readAssociations(const QString& path)
+{
+    const auto bytes = readIfPresent(path);
+    if (!bytes)
+        return std::nullopt;
+    auto text = utf8Text(*bytes);
+    if (!text) {
+        throw FileError(
+            QStringLiteral("The association list “") + path + QStringLiteral("” cannot be read; it is left as it is."));
+    }
+    return text;
+}
+
+const QString addedGroup = QStringLiteral("Added Associations");
+// The key of the record group that tells what install() made: "file" or
+// "group" when it made the list or its group of added associations.
+const QString createdKey = QStringLiteral("X-Created");
+
 } // namespace
+
+QString FileManagerIntegration::desktopId() const { return m_action.entryId + QStringLiteral(".desktop"); }
+
+QString FileManagerIntegration::recordGroup() const
+{
+    return QLatin1String(markerKey) + QLatin1Char(' ') + m_action.entryId;
+}
+
+QString FileManagerIntegration::withAssociations(const std::optional<QString>& current) const
+{
+    MimeAppsListFile list(current.value_or(QString()));
+    const QString ours = desktopId();
+    const QString created = !current ? QStringLiteral("file")
+        : !list.hasGroup(addedGroup) ? QStringLiteral("group")
+                                     : QString();
+    bool changed = false;
+    const QStringList types = mimeTypes();
+    for (const QString& type : types) {
+        const QString value = list.value(addedGroup, type).value_or(QString());
+        const QStringList ids = MimeAppsListFile::ids(value);
+        if (ids.contains(ours))
+            continue;
+        // After every application that opens the type now, so this one is
+        // never its default; a type nothing else opens is left alone.
+        const QStringList handlers = MimeAssociations::handlers(type, { ours });
+        if (handlers.isEmpty())
+            continue;
+        QStringList added;
+        for (const QString& id : handlers) {
+            if (!ids.contains(id))
+                added << id;
+        }
+        QString updated = value;
+        if (!updated.isEmpty() && !updated.endsWith(QLatin1Char(';')))
+            updated += QLatin1Char(';');
+        for (const QString& id : std::as_const(added))
+            updated += id + QLatin1Char(';');
+        list.setValue(addedGroup, type, updated + ours + QLatin1Char(';'));
+        if (!changed && !list.hasGroup(recordGroup()))
+            list.setValue(recordGroup(), createdKey, created);
+        list.setValue(
+            recordGroup(), type, added.isEmpty() ? QString() : added.join(QLatin1Char(';')) + QLatin1Char(';'));
+        changed = true;
+    }
+    if (!changed)
+        return current.value_or(QString());
+    return list.text();
+}
+
+std::optional<QString> FileManagerIntegration::withoutAssociations(const QString& current) const
+{
+    MimeAppsListFile list(current);
+    const QString ours = desktopId();
+    const QStringList keys = list.keys(addedGroup);
+    bool changed = false;
+    for (const QString& key : keys) {
+        QStringList ids = MimeAppsListFile::ids(list.value(addedGroup, key).value_or(QString()));
+        if (!ids.contains(ours))
+            continue;
+        const QStringList recorded = MimeAppsListFile::ids(list.value(recordGroup(), key).value_or(QString()));
+        ids.removeAll(ours);
+        for (const QString& id : recorded)
+            ids.removeAll(id);
+        if (ids.isEmpty()) {
+            list.removeKey(addedGroup, key);
+        } else {
+            list.setValue(addedGroup, key, ids.join(QLatin1Char(';')) + QLatin1Char(';'));
+        }
+        changed = true;
+    }
+    const QString created = list.value(recordGroup(), createdKey).value_or(QString());
+    if (list.hasGroup(recordGroup())) {
+        list.removeGroup(recordGroup());
+        changed = true;
+    }
+    if (!changed)
+        return current;
+    if (!created.isEmpty() && list.hasGroup(addedGroup) && list.keys(addedGroup).isEmpty())
+        list.removeGroup(addedGroup);
+    if (created == QLatin1String("file") && list.text().trimmed().isEmpty())
+        return std::nullopt;
+    return list.text();
+}
 
 QStringList FileManagerIntegration::markedScripts() const
 {
@@ -454,20 +682,31 @@ FileManagerIntegration::State FileManagerIntegration::state() const
     if (strayScript)
         ++present;
 
-    std::optional<ThunarActionsFile> thunar;
+    std::optional<ThunarText> thunar;
     try {
         thunar = readThunarActions(thunarActionsPath());
     } catch (const FileError&) {
     }
-    const std::optional<QString> action = thunar ? thunar->action(m_action.entryId) : std::nullopt;
+    const std::optional<QString> action = thunar ? thunar->file.action(m_action.entryId) : std::nullopt;
     if (action) {
         ++present;
-        if (*action == thunarAction())
+        if (ThunarActionsFile::sameAction(*action, thunarAction()))
             ++current;
     }
+
+    std::optional<QString> associations;
+    try {
+        associations = readAssociations(associationsPath());
+    } catch (const FileError&) {
+    }
+    const bool associated = associations && withoutAssociations(*associations) != associations;
+    if (associated)
+        ++present;
+    const bool associationsCurrent
+        = associations ? withAssociations(associations) == *associations : withAssociations(std::nullopt).isEmpty();
     if (present == 0)
         return State::notInstalled;
-    return current == wanted.size() + 1 && !strayScript ? State::installed : State::partial;
+    return current == wanted.size() + 1 && !strayScript && associationsCurrent ? State::installed : State::partial;
 }
 
 QList<FileManagerIntegration::Piece> FileManagerIntegration::pieces() const
@@ -484,7 +723,7 @@ QStringList FileManagerIntegration::install() const
     const QList<Piece> wanted = pieces();
     const QString script = wanted.back().path;
     const QString action = thunarAction();
-    // Everything is checked before the first write.
+    // Everything is read and checked before the first write.
     for (const Piece& piece : wanted) {
         const QFileInfo info(piece.path);
         if ((info.exists() || info.isSymLink()) && !isMarked(piece.path, marker())) {
@@ -492,33 +731,57 @@ QStringList FileManagerIntegration::install() const
                 + QStringLiteral("” was not written by this program and is left as it is; nothing was changed."));
         }
     }
-    const QString thunarPath = thunarActionsPath();
-    std::optional<ThunarActionsFile> thunar = readThunarActions(thunarPath);
-
-    QStringList written;
+    QList<Piece> writes;
     for (const Piece& piece : wanted) {
-        if (readIfPresent(piece.path) == piece.content && QFileInfo(piece.path).permissions() == piece.permissions)
-            continue;
-        writeFile(piece.path, piece.content, piece.permissions);
-        written << piece.path;
+        if (readIfPresent(piece.path) != piece.content || QFileInfo(piece.path).permissions() != piece.permissions)
+            writes << piece;
     }
-    // The script of a name the entry no longer has.
+    QStringList removals;
     const QStringList scripts = markedScripts();
     for (const QString& old : scripts) {
-        if (old == script)
-            continue;
+        // The script of a name the entry no longer has.
+        if (old != script)
+            removals << old;
+    }
+
+    // Thunar reads the first actions file it finds: a user who has none
+    // starts from the system's, so its actions stay.
+    const QString thunarPath = thunarActionsPath();
+    std::optional<ThunarText> thunar = readThunarActions(thunarPath);
+    if (!thunar)
+        thunar = ThunarText { ThunarActionsFile::created(marker(), systemThunarText()) };
+    const std::optional<QString> present = thunar->file.action(m_action.entryId);
+    if (!present || !ThunarActionsFile::sameAction(*present, action)) {
+        thunar->file.put(m_action.entryId, action);
+        // A new file gets the permissions of a new file; an existing one
+        // keeps its own.
+        writes << Piece { thunarPath, thunar->bytes(), {} };
+    }
+
+    const QString listPath = associationsPath();
+    const std::optional<QString> list = readAssociations(listPath);
+    const QString associated = withAssociations(list);
+    if (associated != list.value_or(QString()))
+        writes << Piece { listPath, associated.toUtf8(), {} };
+
+    for (const Piece& piece : std::as_const(writes))
+        checkWritable(piece.path);
+    for (const QString& old : std::as_const(removals))
+        checkWritable(old);
+
+    QStringList written;
+    for (const Piece& piece : std::as_const(writes)) {
+        writeFile(piece.path,
+            piece.content,
+            piece.permissions == QFileDevice::Permissions()
+                ? std::nullopt
+                : std::optional<QFileDevice::Permissions>(piece.permissions));
+        written << piece.path;
+    }
+    for (const QString& old : std::as_const(removals)) {
         if (!QFile::remove(old))
             throw FileError::failed(QStringLiteral("remove"), old, QString());
         written << old;
-    }
-    if (!thunar)
-        thunar = ThunarActionsFile::created(marker());
-    if (thunar->action(m_action.entryId) != action) {
-        thunar->put(m_action.entryId, action);
-        // A new file gets the permissions of a new file; an existing one
-        // keeps its own.
-        writeFile(thunarPath, thunar->text().toUtf8(), std::nullopt);
-        written << thunarPath;
     }
     return written;
 }
@@ -535,15 +798,28 @@ QStringList FileManagerIntegration::uninstall() const
         changed << path;
     }
     const QString thunarPath = thunarActionsPath();
-    std::optional<ThunarActionsFile> thunar = readThunarActions(thunarPath);
-    if (thunar && thunar->remove(m_action.entryId)) {
-        if (thunar->isCreatedEmpty(marker())) {
+    std::optional<ThunarText> thunar = readThunarActions(thunarPath);
+    if (thunar && thunar->file.remove(m_action.entryId)) {
+        if (thunar->file.isCreatedEmpty(marker()) || thunar->file.isCreatedEmpty(marker(), systemThunarText())) {
             if (!QFile::remove(thunarPath))
                 throw FileError::failed(QStringLiteral("remove"), thunarPath, QString());
         } else {
-            writeFile(thunarPath, thunar->text().toUtf8(), std::nullopt);
+            writeFile(thunarPath, thunar->bytes(), std::nullopt);
         }
         changed << thunarPath;
+    }
+    const QString listPath = associationsPath();
+    const std::optional<QString> list = readAssociations(listPath);
+    if (list) {
+        const std::optional<QString> restored = withoutAssociations(*list);
+        if (!restored) {
+            if (!QFile::remove(listPath))
+                throw FileError::failed(QStringLiteral("remove"), listPath, QString());
+            changed << listPath;
+        } else if (*restored != *list) {
+            writeFile(listPath, restored->toUtf8(), std::nullopt);
+            changed << listPath;
+        }
     }
     return changed;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <QMap>
 #include <QStringView>
 #include <QXmlStreamReader>
 
@@ -15,11 +16,32 @@ std::optional<ThunarActionsFile> ThunarActionsFile::parse(const QString& text)
     return ThunarActionsFile(text, *layout);
 }
 
-ThunarActionsFile ThunarActionsFile::created(const QString& marker)
+ThunarActionsFile ThunarActionsFile::created(const QString& marker, const std::optional<QString>& base)
 {
-    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- ") + marker
-        + QStringLiteral(" -->\n<actions>\n</actions>\n");
-    return ThunarActionsFile(text, layOut(text).value());
+    const QString comment = QStringLiteral("<!-- ") + marker + QStringLiteral(" -->\n");
+    QString text;
+    if (base) {
+        text = *base;
+        // After the declaration, which has to come first.
+        qsizetype at = 0;
+        if (text.startsWith(QLatin1String("<?xml"))) {
+            at = text.indexOf(QLatin1String("?>"));
+            at = at < 0 ? 0 : at + 2;
+            if (at < text.size() && text.at(at) == QLatin1Char('\n')) {
+                ++at;
+            } else {
+                text.insert(at++, QLatin1Char('\n'));
+            }
+        }
+        text.insert(at, comment);
+    } else {
+        text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + comment
+            + QStringLiteral("<actions>\n</actions>\n");
+    }
+    auto layout = layOut(text);
+    if (!layout)
+        return created(marker);
+    return ThunarActionsFile(text, *layout);
 }
 
 ThunarActionsFile::ThunarActionsFile(QString text, Layout layout)
@@ -131,6 +153,8 @@ std::optional<ThunarActionsFile::Layout> ThunarActionsFile::layOut(const QString
                         || tag.startsWith(QLatin1String("<action\n"))))
                     actionStart = i;
                 if (depth == 1) {
+                    layout.rootStart = i;
+                    layout.rootStartEnd = end;
                     layout.rootEndStart = i;
                     layout.rootEndEnd = end;
                     layout.selfClosingRoot = empty;
@@ -175,9 +199,12 @@ void ThunarActionsFile::put(const QString& uniqueId, const QString& actionText)
     if (same.isEmpty()) {
         const QString added = actionText + QLatin1Char('\n');
         if (m_layout.selfClosingRoot) {
-            m_text.replace(m_layout.rootEndStart,
-                m_layout.rootEndEnd - m_layout.rootEndStart,
-                QStringLiteral("<actions>") + added + QStringLiteral("</actions>"));
+            // The tag as written, without its "/": remove() closes it again.
+            QString opening = m_text.mid(m_layout.rootStart, m_layout.rootStartEnd - m_layout.rootStart);
+            opening.remove(opening.lastIndexOf(QLatin1Char('/')), 1);
+            m_text.replace(m_layout.rootStart,
+                m_layout.rootStartEnd - m_layout.rootStart,
+                opening + actionText + QStringLiteral("</actions>"));
         } else {
             m_text.insert(m_layout.rootEndStart, added);
         }
@@ -201,6 +228,16 @@ bool ThunarActionsFile::remove(const QString& uniqueId)
         const Span& span = m_layout.actions[i];
         if (span.uniqueId != uniqueId)
             continue;
+        // The root's only content, right between its tags: the root put()
+        // opened, closed again as it was.
+        if (m_layout.actions.size() == 1 && span.start == m_layout.rootStartEnd && span.end == m_layout.rootEndStart) {
+            const QString opening = m_text.mid(m_layout.rootStart, m_layout.rootStartEnd - m_layout.rootStart);
+            m_text.replace(m_layout.rootStart,
+                m_layout.rootEndEnd - m_layout.rootStart,
+                opening.left(opening.size() - 1) + QStringLiteral("/>"));
+            removed = true;
+            continue;
+        }
         qsizetype end = span.end;
         if (end < m_text.size() && m_text.at(end) == QLatin1Char('\n'))
             ++end;
@@ -212,4 +249,49 @@ bool ThunarActionsFile::remove(const QString& uniqueId)
     return removed;
 }
 
-bool ThunarActionsFile::isCreatedEmpty(const QString& marker) const { return m_text == created(marker).text(); }
+bool ThunarActionsFile::isCreatedEmpty(const QString& marker, const std::optional<QString>& base) const
+{
+    return m_text == created(marker, base).text();
+}
+
+namespace
+{
+
+// The child elements of an <action> by name (with their xml:lang), each with
+// its text as read; none when the text is not one well-formed element.
+std::optional<QMap<QString, QString>> actionMeaning(const QString& actionText)
+{
+    static const QStringList textElements = { QStringLiteral("icon"),
+        QStringLiteral("name"),
+        QStringLiteral("submenu"),
+        QStringLiteral("unique-id"),
+        QStringLiteral("command"),
+        QStringLiteral("description"),
+        QStringLiteral("range"),
+        QStringLiteral("patterns") };
+    QMap<QString, QString> children;
+    QXmlStreamReader reader(actionText);
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("action"))
+        return std::nullopt;
+    while (reader.readNextStartElement()) {
+        QString key = reader.name().toString();
+        const QStringView lang = reader.attributes().value(QLatin1String("xml:lang"));
+        if (!lang.isEmpty())
+            key += QLatin1Char('[') + lang.toString() + QLatin1Char(']');
+        const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (text.isEmpty() && textElements.contains(reader.name().toString()))
+            continue;
+        children.insert(key, text);
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    return children;
+}
+
+} // namespace
+
+bool ThunarActionsFile::sameAction(const QString& first, const QString& second)
+{
+    const auto a = actionMeaning(first);
+    return a && a == actionMeaning(second);
+}
