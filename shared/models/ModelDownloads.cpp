@@ -6,34 +6,16 @@
 
 #include "catalogue/MDBHelper.h"
 #include "catalogue/SqliteTransaction.h"
-#include "download/ModelHostKeys.h"
 #include "foundation/system/ErrorText.h"
 #include "foundation/system/MacOSKit.h"
 #include "foundation/system/MainQueue.h"
 #include "foundation/system/StringError.h"
 #include "models/ModelDownloadJob.h"
 #include "models/ModelFiles.h"
+#include "models/ModelHostMessage.h"
 #include "pipeline/GlobalViewModel.h"
 #include "reporting/LogMan.h"
 #include "settings/AppText.h"
-
-namespace
-{
-
-// The host setting is empty, or names an address models are never fetched
-// from (plain http to another machine).
-QString noAddressMessage(bool backup)
-{
-    const QString setting = backup ? ModelHostKeys::backupHost.name : ModelHostKeys::primaryHost.name;
-    return backup ? QStringLiteral("No usable address of the backup download host is set. Set \"%1\" in the settings "
-                                   "to an https address (plain http only to this machine).")
-                        .arg(setting)
-                  : QStringLiteral("No usable address of the model host is set. Set \"%1\" in the settings to an "
-                                   "https address (plain http only to this machine).")
-                        .arg(setting);
-}
-
-} // namespace
 
 ModelDownloads& ModelDownloads::shared()
 {
@@ -72,7 +54,7 @@ void ModelDownloads::download(const RModel& model, bool backup)
     ModelFiles::removeModelFiles(model);
     const Url address = model.downloadURL(backup);
     if (address.isEmpty()) {
-        fail(model, noAddressMessage(backup));
+        fail(model, ModelHostMessage::noAddress(backup));
         return;
     }
     LogMan::shared().info(QStringLiteral("Model web: ") + address.absoluteString());

@@ -322,10 +322,55 @@ TEST_F(PrefModelConfViewModelTest, FailuresEndNotDownloadedWithTheMessage)
         EXPECT_FALSE(left.contains(QStringLiteral("u2net.mlmodel")));
         EXPECT_FALSE(left.contains(QStringLiteral("u2net.mlmodelc")));
     }
-    const QString lastMessage = stored(QStringLiteral("u2net")).errorMsg;
-    EXPECT_TRUE(lastMessage.contains(QStringLiteral("model_download_host")));
-    EXPECT_TRUE(lastMessage.contains(QStringLiteral("an https address (plain http only to this machine)")));
     EXPECT_FALSE(globalModelKeys().contains(QStringLiteral("u2net")));
+}
+
+// Until a host is set, the message says in plain words that no model server
+// is set up, and names the settings file and the key; an address that is not
+// used is named as such.
+TEST_F(PrefModelConfViewModelTest, WithoutAHostTheMessageSaysWhereToSetOne)
+{
+    const QString file = SettingsStore::standard().filePath();
+    struct Case {
+        const char* name;
+        const SettingsKey<QString>& key;
+        QString value;
+        bool backup;
+        QString says;
+    };
+    const Case cases[] = {
+        { "no primary host",
+            ModelHostKeys::primaryHost,
+            QString(),
+            false,
+            QStringLiteral("No model server is set up") },
+        { "no backup host",
+            ModelHostKeys::backupHost,
+            QStringLiteral(" "),
+            true,
+            QStringLiteral("No backup server for models is set up") },
+        { "plain http to another machine",
+            ModelHostKeys::primaryHost,
+            QStringLiteral("http://models.example"),
+            false,
+            QStringLiteral("is not used: models are downloaded over https only") },
+    };
+    PrefModelConfViewModel manager;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsStore::standard().set(c.key, c.value);
+        const std::size_t alertsBefore = m_alerts->shown().size();
+        manager.downloadModel(*manager.model(QStringLiteral("u2net")), c.backup);
+        const QString message = stored(QStringLiteral("u2net")).errorMsg;
+        EXPECT_TRUE(message.contains(c.says)) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.key.name)) << message.toStdString();
+        EXPECT_TRUE(message.contains(file)) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("in the settings"))) << message.toStdString();
+        const auto alerts = alertsSince(alertsBefore);
+        ASSERT_EQ(alerts.size(), 1U);
+        EXPECT_EQ(alerts[0].request.messageText, message);
+    }
+    EXPECT_TRUE(requests().isEmpty());
 }
 
 // A model file that does not compile leaves the model without its compiled
