@@ -14,6 +14,9 @@
 #include "catalogue/ROutputFolder.h"
 #include "catalogue/ShippedModel.h"
 #include "catalogue/SqliteTransaction.h"
+#include "foundation/files/FileKit.h"
+#include "foundation/files/ResultFolders.h"
+#include "foundation/files/StagingCleanup.h"
 #include "foundation/url/BookmarkManager.h"
 #include "foundation/text/Bundle.h"
 #include "foundation/system/ErrorText.h"
@@ -101,6 +104,7 @@ bool MDBHelper::startupTask(EmbedModelInstall install)
     if (m_appGroupFile.isFileURL())
         LogMan::shared().debug(m_appGroupFile.absoluteString());
     initModels();
+    sweepAbandonedFiles();
     const bool leftToCaller = install == EmbedModelInstall::later
         && !QFileInfo(MAppGroup::modelsDir() + QLatin1Char('/') + ShippedModel::key() + QStringLiteral(".mlmodelc"))
                 .isDir();
@@ -135,6 +139,13 @@ void MDBHelper::initEmbedModel(const Bundle& resources)
     } catch (const std::exception& error) {
         logFailure("initEmbedModel", error);
     }
+}
+
+void MDBHelper::sweepAbandonedFiles()
+{
+    if (const std::optional<Url> downloads = FileKit::getDownloadsFolder())
+        StagingCleanup::sweepDownloadsFolder(downloads->path());
+    ResultFolders::sweep(ResultFolders::parentFolder());
 }
 
 QList<RModel> MDBHelper::getDownloadedModels()

@@ -44,8 +44,10 @@ public:
         later,
     };
     // Runs at every start of both programs, on the main thread: seeds the
-    // catalogue and installs the shipped model when its compiled folder is
-    // missing. Returns true when that install is left to the caller
+    // catalogue, removes what ended programs left (sweepAbandonedFiles())
+    // and installs the shipped model when its compiled folder is missing;
+    // that install first sweeps the models folder
+    // (StagingCleanup::sweepModelsFolder). Returns true when that install is left to the caller
     // (EmbedModelInstall::later and the folder missing).
     bool startupTask(EmbedModelInstall install = EmbedModelInstall::now);
     // Unpacks and compiles the shipped model into the models folder when its
@@ -55,6 +57,11 @@ public:
     void initEmbedModel();
     // The same, from the archive among resources' resources.
     void initEmbedModel(const Bundle& resources);
+    // Removes the staging files of update downloads that ended without
+    // finishing from the Downloads folder (StagingCleanup), and the result
+    // folders of programs that ended from this program's results folder
+    // (ResultFolders).
+    void sweepAbandonedFiles();
     // Seeds the catalogue once per database: when the record
     // "RealESRGAN_x4plus" is missing, inserts the catalogue's records that
     // are missing, in one transaction.
