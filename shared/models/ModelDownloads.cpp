@@ -60,12 +60,13 @@ void ModelDownloads::download(const RModel& model, bool backup)
     LogMan::shared().info(QStringLiteral("Model web: ") + address.absoluteString());
     LogMan::shared().info(QStringLiteral("Model dest: ") + model.zipPath());
 
+    // The job claims the download before the row says it runs.
+    auto* job = new ModelDownloadJob(model, address, this);
     m_currentRecord = store(model, [](RModel& record) {
         record.progress = 0;
         record.state = ModelState::downloading;
     });
     m_sinceProgressWrite.start();
-    auto* job = new ModelDownloadJob(m_currentRecord, address, this);
     m_current = job;
     connect(job, &ModelDownloadJob::progressed, this, [this, job](float rate) { onProgressed(job, rate); });
     connect(job, &ModelDownloadJob::ended, this, [this, job](const ModelDownloadEnd& end) { onEnded(job, end); });
@@ -78,12 +79,12 @@ void ModelDownloads::cancel(const RModel& model)
         return;
     }
     // The running download: its stored progress catches up with the last
-    // report. A transfer stops here; its job stays until it reports the end.
-    // An install under way runs to its end and then writes its own state.
-    if (m_current->isTransferring()) {
-        m_current->cancel();
-        m_current = nullptr;
-    }
+    // report. A transfer or an install stops here; its job stays until it
+    // reports the end. An install already placing its files cannot stop: it
+    // writes its own end, and the row never says paused.
+    if (!m_current->cancel())
+        return;
+    m_current = nullptr;
     const float progress = m_currentRecord.progress;
     m_currentRecord = store(m_currentRecord, [progress](RModel& record) {
         record.state = ModelState::pause;

@@ -235,6 +235,52 @@ TEST_F(PrefModelConfViewModelTest, DownloadUnpacksCompilesAndRefreshesTheModelLi
     EXPECT_TRUE(m_alerts->shown().empty());
 }
 
+// An archive places nothing but the compiled folders of its own model's
+// files: whatever else it holds (another model's files, the shipped model's
+// compiled folder) is never placed, and an archive that holds none of the
+// model's files is refused. Every other model's files stay as they were.
+TEST_F(PrefModelConfViewModelTest, AnArchivePlacesOnlyItsOwnModelsFiles)
+{
+    const QString models = MAppGroup::modelsDir();
+    const QString shippedGraph = models + QStringLiteral("/RealESRGAN_x4plus.mlmodelc/model.onnx");
+    QDir().mkpath(QFileInfo(shippedGraph).path());
+    QFile graph(shippedGraph);
+    ASSERT_TRUE(graph.open(QIODevice::WriteOnly));
+    graph.write("the shipped model");
+    graph.close();
+    const QStringList before = modelsEntries();
+
+    ZipBuilder hostile = archiveOf({ QStringLiteral("u2net") });
+    hostile.file(QStringLiteral("RealESRGAN_x4plus.mlmodelc/model.onnx"), "garbage")
+        .file(QStringLiteral("Resr.mlmodel"), tinyModel())
+        .file(QStringLiteral("ResrNDN.mlmodelc/model.onnx"), "garbage")
+        .file(QStringLiteral("readme.txt"), "hello")
+        .folder(QStringLiteral("__MACOSX/"));
+    ZipBuilder foreign;
+    foreign.file(QStringLiteral("Resr.mlmodel"), tinyModel()).file(QStringLiteral("models/u2net.mlmodel"), tinyModel());
+    serve(primaryPath(QStringLiteral("u2net")), { 200, {}, zipBytes(hostile) });
+    serve(primaryPath(QStringLiteral("animegan")), { 200, {}, zipBytes(foreign) });
+
+    PrefModelConfViewModel manager;
+    manager.downloadModel(*manager.model(QStringLiteral("u2net")), false);
+    ASSERT_TRUE(waitForState(manager, QStringLiteral("u2net"), ModelState::downloaded));
+    EXPECT_EQ(modelsEntries(), QStringList(before) << QStringLiteral("u2net.mlmodelc"));
+    EXPECT_EQ(
+        m_sandbox.readFile(QDir(m_sandbox.root()).relativeFilePath(shippedGraph)), QByteArray("the shipped model"));
+
+    manager.downloadModel(*manager.model(QStringLiteral("animegan")), false);
+    ASSERT_TRUE(waitUntil([&] { return !manager.isBusy(); }, installTimeoutMs));
+    const RModel refused = stored(QStringLiteral("animegan"));
+    EXPECT_EQ(refused.state, ModelState::notDownload);
+    EXPECT_TRUE(refused.errorMsg.contains(QStringLiteral("holds none of its model files")))
+        << refused.errorMsg.toStdString();
+    EXPECT_TRUE(refused.errorMsg.contains(QStringLiteral("animeganB.mlmodel"))) << refused.errorMsg.toStdString();
+    ASSERT_EQ(m_alerts->shown().size(), 1U);
+    EXPECT_EQ(m_alerts->shown()[0].request.messageText, refused.errorMsg);
+    EXPECT_EQ(modelsEntries(), QStringList(before) << QStringLiteral("u2net.mlmodelc"));
+    EXPECT_EQ(stored(QStringLiteral("Resr")).state, ModelState::notDownload);
+}
+
 // Stop mid-transfer: paused at once with the last progress, no alert, no
 // database write at the end, nothing left in the models folder. Stop with
 // nothing running still pauses the row.
@@ -266,6 +312,90 @@ TEST_F(PrefModelConfViewModelTest, StopPausesKeepsTheProgressAndLeavesNoFiles)
     manager.cancelDownload(*manager.model(QStringLiteral("u2net")));
     EXPECT_EQ(stored(QStringLiteral("u2net")).state, ModelState::pause);
     EXPECT_EQ(stored(QStringLiteral("u2net")).progress, 0.25F);
+}
+
+// Stop while the model is unpacked and compiled ends the install: the row
+// is paused at once, nothing of the install is placed or left, and the next
+// download of the row starts at once and installs. An install that is
+// already placing its files cannot stop, and then the row never says paused.
+TEST_F(PrefModelConfViewModelTest, StopDuringTheInstallEndsIt)
+{
+    const QStringList variants = { QStringLiteral("pen1_256"),
+        QStringLiteral("pen1_512"),
+        QStringLiteral("pen1_1024"),
+        QStringLiteral("pen2_256"),
+        QStringLiteral("pen2_512"),
+        QStringLiteral("pen2_1024") };
+    serve(primaryPath(QStringLiteral("pen")), { 200, {}, zipBytes(archiveOf(variants)) });
+    PrefModelConfViewModel manager;
+    manager.downloadModel(*manager.model(QStringLiteral("pen")), false);
+    // The first of six variants is compiled.
+    const QString firstCompiled = QStringLiteral("[Info] Success compile ai model pen1_256");
+    ASSERT_TRUE(waitUntil([&] { return logged(firstCompiled) || !manager.isBusy(); }, installTimeoutMs));
+    ASSERT_TRUE(manager.isBusy()) << "the install ended before it could be stopped";
+
+    manager.cancelDownload(*manager.model(QStringLiteral("pen")));
+    const RModel afterStop = stored(QStringLiteral("pen"));
+    if (afterStop.state == ModelState::downloading) {
+        // Too late: the install was placing its files.
+        EXPECT_TRUE(manager.isBusy());
+        ASSERT_TRUE(waitForState(manager, QStringLiteral("pen"), ModelState::downloaded));
+        GTEST_SKIP() << "the stop came while the files were placed";
+    }
+    EXPECT_EQ(afterStop.state, ModelState::pause);
+    EXPECT_EQ(manager.model(QStringLiteral("pen"))->state, ModelState::pause);
+    EXPECT_FALSE(manager.isBusy());
+    ASSERT_TRUE(waitUntil([&] { return logged(kCancelled); }, installTimeoutMs));
+    EXPECT_TRUE(waitUntil([] { return modelsEntries().isEmpty(); })) << modelsEntries().join(u' ').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("pen")).state, ModelState::pause);
+    EXPECT_TRUE(m_alerts->shown().empty());
+
+    manager.downloadModel(*manager.model(QStringLiteral("pen")), false);
+    EXPECT_TRUE(m_alerts->shown().empty());
+    ASSERT_TRUE(waitForState(manager, QStringLiteral("pen"), ModelState::downloaded));
+    QStringList compiled;
+    for (const QString& name : variants)
+        compiled << name + QStringLiteral(".mlmodelc");
+    compiled.sort();
+    EXPECT_EQ(modelsEntries(), compiled);
+}
+
+// A row left downloading by a program that quit or was killed mid-download
+// is shown, at the next start, as what it is: paused with its progress, or
+// not downloaded; the archive it left goes, and the row downloads again. A
+// download running in a process is left as it is.
+TEST_F(PrefModelConfViewModelTest, AtStartARowWhoseDownloadRunsNowhereIsSettled)
+{
+    serve(primaryPath(QStringLiteral("Resr")),
+        slowly(zipBytes(archiveOf({ QStringLiteral("Resr"), QStringLiteral("ResrNDN") }))));
+    serve(primaryPath(QStringLiteral("u2net")), { 200, {}, zipBytes(archiveOf({ QStringLiteral("u2net") })) });
+    storeState(QStringLiteral("u2net"), ModelState::downloading, 0.578F);
+    storeState(QStringLiteral("colorizerA"), ModelState::downloading, 0);
+    QDir().mkpath(MAppGroup::modelsDir());
+    const QString leftArchive = MAppGroup::modelsDir() + QStringLiteral("/u2net.mlmodel.zip");
+    QFile archive(leftArchive);
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    archive.write("half an archive");
+    archive.close();
+
+    PrefModelConfViewModel manager;
+    manager.downloadModel(*manager.model(QStringLiteral("Resr")), false);
+    ASSERT_TRUE(waitUntil([&] { return manager.model(QStringLiteral("Resr"))->progress > 0; }));
+
+    MDBHelper::shared().startupTask();
+    EXPECT_EQ(stored(QStringLiteral("u2net")).state, ModelState::pause);
+    EXPECT_EQ(stored(QStringLiteral("u2net")).progress, 0.578F);
+    EXPECT_EQ(stored(QStringLiteral("colorizerA")).state, ModelState::notDownload);
+    EXPECT_FALSE(QFileInfo::exists(leftArchive));
+    EXPECT_EQ(stored(QStringLiteral("Resr")).state, ModelState::downloading);
+    ASSERT_TRUE(waitForState(manager, QStringLiteral("Resr"), ModelState::downloaded));
+
+    // A fresh manager (the page of the next start) offers the download again.
+    PrefModelConfViewModel next;
+    EXPECT_EQ(next.model(QStringLiteral("u2net"))->state, ModelState::pause);
+    next.downloadModel(*next.model(QStringLiteral("u2net")), false);
+    ASSERT_TRUE(waitForState(next, QStringLiteral("u2net"), ModelState::downloaded));
+    EXPECT_TRUE(m_alerts->shown().empty());
 }
 
 // Every failure of the transfer or the unpacking ends notDownload with the
@@ -318,9 +448,8 @@ TEST_F(PrefModelConfViewModelTest, FailuresEndNotDownloadedWithTheMessage)
         EXPECT_TRUE(logged(QStringLiteral("[Error] ") + record.errorMsg));
         EXPECT_EQ(requests().size() > requestsBefore, c.requested);
         EXPECT_FALSE(QFileInfo::exists(MAppGroup::containerPath() + QStringLiteral("/u2net.mlmodel")));
-        const QStringList left = modelsEntries();
-        EXPECT_FALSE(left.contains(QStringLiteral("u2net.mlmodel")));
-        EXPECT_FALSE(left.contains(QStringLiteral("u2net.mlmodelc")));
+        // Neither the archive nor anything unpacked from it stays.
+        EXPECT_TRUE(modelsEntries().isEmpty()) << modelsEntries().join(u' ').toStdString();
     }
     EXPECT_FALSE(globalModelKeys().contains(QStringLiteral("u2net")));
 }
@@ -391,7 +520,8 @@ TEST_F(PrefModelConfViewModelTest, CompileFailureEndsInErrorAndARetryInstalls)
     ASSERT_EQ(m_alerts->shown().size(), 1U);
     EXPECT_EQ(m_alerts->shown()[0].request.messageText, failed.errorMsg);
     EXPECT_FALSE(manager.isBusy());
-    EXPECT_FALSE(modelsEntries().contains(QStringLiteral("u2net.mlmodelc")));
+    // Nothing of the failed install stays: no model file, no compiled folder.
+    EXPECT_TRUE(modelsEntries().isEmpty()) << modelsEntries().join(u' ').toStdString();
     EXPECT_FALSE(globalModelKeys().contains(QStringLiteral("u2net")));
 
     serve(primaryPath(QStringLiteral("u2net")), { 200, {}, zipBytes(archiveOf({ QStringLiteral("u2net") })) });
