@@ -153,7 +153,7 @@ QString stage(const RModel& model)
         QFile::remove(model.zipPath());
         throw AppError(QStringLiteral("The folder %1 cannot be written: %2").arg(modelsDir, osError(code)));
     }
-    const QString staging = QFile::decodeName(folder);
+    QString staging = QFile::decodeName(folder);
     std::error_code error;
     fs::rename(pathOf(model.zipPath()), pathOf(staging + QLatin1Char('/') + archiveName), error);
     if (error) {
