@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/ModelDownloadJob.h"
 
+#include <QFile>
+
 #include "download/CancellationError.h"
 #include "download/Downloader.h"
 #include "foundation/system/ErrorText.h"
@@ -49,6 +51,9 @@ void ModelDownloadJob::onTransferEnded(const std::exception_ptr& error)
     if (m_phase != Phase::transferring)
         return;
     if (m_transferCancelled || CancellationError::matches(error)) {
+        // A transfer that ended just before it was cancelled left its archive.
+        if (!error)
+            QFile::remove(m_model.zipPath());
         finish({ ModelDownloadEnd::Kind::cancelled, {} });
         return;
     }
