@@ -4,16 +4,21 @@
 #include <chrono>
 #include <exception>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "catalogue/DatabaseConfiguration.h"
 #include "catalogue/DatabaseFile.h"
 #include "reporting/LogMan.h"
 #include "catalogue/MAppGroup.h"
+#include "catalogue/ModelDownloadClaim.h"
 #include "catalogue/ModelProfile.h"
 #include "catalogue/ROutputFolder.h"
 #include "catalogue/ShippedModel.h"
 #include "catalogue/SqliteTransaction.h"
+#include "foundation/files/FileKit.h"
+#include "foundation/files/ResultFolders.h"
+#include "foundation/files/StagingCleanup.h"
 #include "foundation/url/BookmarkManager.h"
 #include "foundation/text/Bundle.h"
 #include "foundation/system/ErrorText.h"
@@ -101,6 +106,8 @@ bool MDBHelper::startupTask(EmbedModelInstall install)
     if (m_appGroupFile.isFileURL())
         LogMan::shared().debug(m_appGroupFile.absoluteString());
     initModels();
+    settleAbandonedDownloads();
+    sweepAbandonedFiles();
     const bool leftToCaller = install == EmbedModelInstall::later
         && !QFileInfo(MAppGroup::modelsDir() + QLatin1Char('/') + ShippedModel::key() + QStringLiteral(".mlmodelc"))
                 .isDir();
@@ -134,6 +141,47 @@ void MDBHelper::initEmbedModel(const Bundle& resources)
         transaction.commit();
     } catch (const std::exception& error) {
         logFailure("initEmbedModel", error);
+    }
+}
+
+void MDBHelper::sweepAbandonedFiles()
+{
+    if (const std::optional<Url> downloads = FileKit::getDownloadsFolder())
+        StagingCleanup::sweepDownloadsFolder(downloads->path());
+    ResultFolders::sweep(ResultFolders::parentFolder());
+}
+
+void MDBHelper::settleAbandonedDownloads()
+{
+    QList<RModel> downloading;
+    try {
+        SqliteConnection db = openDatabase();
+        downloading = RModel::withState(db, ModelState::downloading);
+    } catch (const std::exception& error) {
+        logFailure("settleAbandonedDownloads", error);
+        return;
+    }
+    for (const RModel& model : std::as_const(downloading)) {
+        ModelDownloadClaim::whileAbandoned(model.modelKey, [this, &model] {
+            try {
+                SqliteConnection db = openDatabase();
+                SqliteTransaction transaction(db);
+                std::optional<RModel> record = RModel::find(db, model.modelKey);
+                if (!record || record->state != ModelState::downloading)
+                    return;
+                record->state = record->progress > 0 ? ModelState::pause : ModelState::notDownload;
+                record->updateState(db);
+                transaction.commit();
+                logInfo(QStringLiteral("The download of %1 ended with an earlier run of a program: %2")
+                            .arg(model.modelKey,
+                                record->state == ModelState::pause ? QStringLiteral("paused")
+                                                                   : QStringLiteral("not downloaded")));
+            } catch (const std::exception& error) {
+                logFailure("settleAbandonedDownloads", error);
+            }
+            // The archive of a transfer that ended just before the program did.
+            QFile::remove(model.zipPath());
+        });
     }
 }
 

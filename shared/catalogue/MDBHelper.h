@@ -44,9 +44,13 @@ public:
         later,
     };
     // Runs at every start of both programs, on the main thread: seeds the
-    // catalogue and installs the shipped model when its compiled folder is
-    // missing. Returns true when that install is left to the caller
-    // (EmbedModelInstall::later and the folder missing).
+    // catalogue, settles the downloads that no program runs any more
+    // (settleAbandonedDownloads()), removes what ended programs left
+    // (sweepAbandonedFiles()) and installs the shipped model when its
+    // compiled folder is missing; that install first sweeps the models
+    // folder (StagingCleanup::sweepModelsFolder). Returns true when that
+    // install is left to the caller (EmbedModelInstall::later and the folder
+    // missing).
     bool startupTask(EmbedModelInstall install = EmbedModelInstall::now);
     // Unpacks and compiles the shipped model into the models folder when its
     // compiled folder is missing. Any thread. The record of the shipped model follows the
@@ -55,6 +59,16 @@ public:
     void initEmbedModel();
     // The same, from the archive among resources' resources.
     void initEmbedModel(const Bundle& resources);
+    // Removes the staging files of update downloads that ended without
+    // finishing from the Downloads folder (StagingCleanup), and the result
+    // folders of programs that ended from this program's results folder
+    // (ResultFolders).
+    void sweepAbandonedFiles();
+    // Every record left downloading whose download no process runs (a quit
+    // or a kill cut it short; see ModelDownloadClaim) becomes what it is:
+    // paused with its progress, or not downloaded when none was made. The
+    // archive such a download left is removed.
+    void settleAbandonedDownloads();
     // Seeds the catalogue once per database: when the record
     // "RealESRGAN_x4plus" is missing, inserts the catalogue's records that
     // are missing, in one transaction.

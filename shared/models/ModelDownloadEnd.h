@@ -10,12 +10,14 @@ struct ModelDownloadEnd {
         // The archive was unpacked and every compiled folder of the model is
         // in place.
         installed,
-        // The transfer was cancelled on request.
+        // The transfer or the install was stopped on request; nothing of
+        // the install was placed.
         cancelled,
-        // The transfer, the unpacking or the removal of the archive failed.
+        // The transfer or the unpacking failed, the archive was refused or
+        // holds none of the model's files, or placing failed.
         failed,
-        // The archive was unpacked, but a compiled folder of the model is
-        // missing (a compilation failed).
+        // The archive was unpacked, but a file of the model is missing from
+        // it or does not compile; nothing was placed.
         notInstalled,
     };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/ModelDownloadJob.h"
 
+#include <QFile>
+
 #include "download/CancellationError.h"
 #include "download/Downloader.h"
 #include "foundation/system/ErrorText.h"
@@ -9,6 +11,7 @@
 ModelDownloadJob::ModelDownloadJob(const RModel& model, const Url& address, QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_claim(model.modelKey)
 {
     const Downloader::Item item { address, model.zipPath(), std::nullopt, std::nullopt, {} };
     m_downloader = new Downloader(
@@ -22,22 +25,35 @@ ModelDownloadJob::~ModelDownloadJob()
     // The worker posts its end to this object; once joined, nothing it posted
     // can reach the object any more (Qt drops calls to a destroyed receiver).
     if (m_worker.joinable()) {
-        m_worker.request_stop();
+        m_gate.stop();
         m_worker.join();
     }
 }
 
-void ModelDownloadJob::cancel()
+bool ModelDownloadJob::cancel()
 {
-    if (m_phase == Phase::transferring)
+    switch (m_phase) {
+    case Phase::transferring:
+        // A transfer that has just ended counts as cancelled as well.
+        m_transferCancelled = true;
         m_downloader->cancel();
+        return true;
+    case Phase::installing:
+        return m_gate.stop();
+    case Phase::ended:
+        break;
+    }
+    return false;
 }
 
 void ModelDownloadJob::onTransferEnded(const std::exception_ptr& error)
 {
     if (m_phase != Phase::transferring)
         return;
-    if (CancellationError::matches(error)) {
+    if (m_transferCancelled || CancellationError::matches(error)) {
+        // A transfer that ended just before it was cancelled left its archive.
+        if (!error)
+            QFile::remove(m_model.zipPath());
         finish({ ModelDownloadEnd::Kind::cancelled, {} });
         return;
     }
@@ -46,10 +62,17 @@ void ModelDownloadJob::onTransferEnded(const std::exception_ptr& error)
         return;
     }
     m_phase = Phase::installing;
-    m_worker = std::jthread([this, model = m_model](const std::stop_token& stop) {
+    QString staging;
+    try {
+        staging = ModelInstall::stage(m_model);
+    } catch (const std::exception& failure) {
+        finish({ ModelDownloadEnd::Kind::failed, localizedDescription(failure) });
+        return;
+    }
+    m_worker = std::jthread([this, model = m_model, staging] {
         ModelDownloadEnd end;
         try {
-            end = ModelInstall::install(model, stop);
+            end = ModelInstall::install(model, staging, m_gate);
         } catch (const std::exception& failure) {
             end = { ModelDownloadEnd::Kind::failed, localizedDescription(failure) };
         }

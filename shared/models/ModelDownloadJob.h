@@ -6,9 +6,11 @@
 
 #include <QObject>
 
+#include "catalogue/ModelDownloadClaim.h"
 #include "catalogue/RModel.h"
 #include "foundation/url/Url.h"
 #include "models/ModelDownloadEnd.h"
+#include "models/ModelInstallGate.h"
 
 class Downloader;
 
@@ -18,10 +20,12 @@ class Downloader;
 // worker thread of the job's own, which hands its end back as a value.
 //
 // Made, used and destroyed on the main thread; signals are emitted there.
-// The transfer starts on the event-loop turn after construction. The job
-// owns its downloader and its worker: destroying it stops the transfer, asks
-// the worker to stop and waits for it (a compilation under way finishes
-// first), and nothing is emitted afterwards.
+// The transfer starts on the event-loop turn after construction. From
+// construction to destruction the job holds the model's ModelDownloadClaim,
+// so every process sees the download running. The job owns its downloader
+// and its worker: destroying it stops the transfer, stops the install
+// (ModelInstallGate) and waits for the worker (a compilation under way
+// finishes first), and nothing is emitted afterwards.
 class ModelDownloadJob final : public QObject
 {
     Q_OBJECT
@@ -38,12 +42,12 @@ public:
     QString modelKey() const { return m_model.modelKey; }
     // The transfer's downloader; it stays until the job is destroyed.
     Downloader* downloader() const { return m_downloader; }
-    // True until the transfer has ended.
-    bool isTransferring() const { return m_phase == Phase::transferring; }
 
-    // Cancels the transfer; ended() then reports cancelled. An install under
-    // way cannot be cancelled: it runs to its end.
-    void cancel();
+    // Stops the transfer or the install; ended() then reports cancelled and
+    // nothing of the install is left. Returns false, changing nothing, once
+    // the install has begun placing its files (it then ends installed or
+    // failed) or the job has ended.
+    bool cancel();
 
 signals:
     // The fraction of the transfer done, 0 to 1, at every data event.
@@ -58,7 +62,10 @@ private:
     void finish(const ModelDownloadEnd& end);
 
     const RModel m_model;
+    const ModelDownloadClaim m_claim;
     Downloader* m_downloader = nullptr;
     Phase m_phase = Phase::transferring;
+    bool m_transferCancelled = false;
+    ModelInstallGate m_gate;
     std::jthread m_worker;
 };

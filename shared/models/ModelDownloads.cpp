@@ -6,33 +6,15 @@
 
 #include "catalogue/MDBHelper.h"
 #include "catalogue/SqliteTransaction.h"
-#include "download/ModelHostKeys.h"
 #include "foundation/system/ErrorText.h"
 #include "foundation/system/MacOSKit.h"
 #include "foundation/system/MainQueue.h"
 #include "foundation/system/StringError.h"
 #include "models/ModelDownloadJob.h"
 #include "models/ModelFiles.h"
+#include "models/ModelHostMessage.h"
 #include "reporting/LogMan.h"
 #include "settings/AppText.h"
-
-namespace
-{
-
-// The host setting is empty, or names an address models are never fetched
-// from (plain http to another machine).
-QString noAddressMessage(bool backup)
-{
-    const QString setting = backup ? ModelHostKeys::backupHost.name : ModelHostKeys::primaryHost.name;
-    return backup ? QStringLiteral("No usable address of the backup download host is set. Set \"%1\" in the settings "
-                                   "to an https address (plain http only to this machine).")
-                        .arg(setting)
-                  : QStringLiteral("No usable address of the model host is set. Set \"%1\" in the settings to an "
-                                   "https address (plain http only to this machine).")
-                        .arg(setting);
-}
-
-} // namespace
 
 ModelDownloads& ModelDownloads::shared()
 {
@@ -71,18 +53,19 @@ void ModelDownloads::download(const RModel& model, bool backup)
     ModelFiles::removeModelFiles(model);
     const Url address = model.downloadURL(backup);
     if (address.isEmpty()) {
-        fail(model, noAddressMessage(backup));
+        fail(model, ModelHostMessage::noAddress(backup));
         return;
     }
     LogMan::shared().info(QStringLiteral("Model web: ") + address.absoluteString());
     LogMan::shared().info(QStringLiteral("Model dest: ") + model.zipPath());
 
+    // The job claims the download before the row says it runs.
+    auto* job = new ModelDownloadJob(model, address, this);
     m_currentRecord = store(model, [](RModel& record) {
         record.progress = 0;
         record.state = ModelState::downloading;
     });
     m_sinceProgressWrite.start();
-    auto* job = new ModelDownloadJob(m_currentRecord, address, this);
     m_current = job;
     connect(job, &ModelDownloadJob::progressed, this, [this, job](float rate) { onProgressed(job, rate); });
     connect(job, &ModelDownloadJob::ended, this, [this, job](const ModelDownloadEnd& end) { onEnded(job, end); });
@@ -95,12 +78,12 @@ void ModelDownloads::cancel(const RModel& model)
         return;
     }
     // The running download: its stored progress catches up with the last
-    // report. A transfer stops here; its job stays until it reports the end.
-    // An install under way runs to its end and then writes its own state.
-    if (m_current->isTransferring()) {
-        m_current->cancel();
-        m_current = nullptr;
-    }
+    // report. A transfer or an install stops here; its job stays until it
+    // reports the end. An install already placing its files cannot stop: it
+    // writes its own end, and the row never says paused.
+    if (!m_current->cancel())
+        return;
+    m_current = nullptr;
     const float progress = m_currentRecord.progress;
     m_currentRecord = store(m_currentRecord, [progress](RModel& record) {
         record.state = ModelState::pause;

@@ -52,8 +52,10 @@ public:
     // a message naming the setting and nothing is requested.
     void download(const RModel& model, bool backup);
     // Marks model paused (its progress stays) and stops its download when it
-    // is the running one; a download of another model goes on. The state is
-    // written even when nothing runs.
+    // is the running one, in its transfer or its install; a download of
+    // another model goes on. The state is written even when nothing runs.
+    // An install that is already placing its files cannot stop: the row is
+    // left as it is and ends downloaded.
     void cancel(const RModel& model);
 
     // Applies change to model's database record in one write transaction and

@@ -2,26 +2,18 @@
 // The Quick Action request's operations of the application-wide state.
 #include "pipeline/GlobalViewModel.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <system_error>
-
-#include <QDir>
-#include <QFile>
-
 #include "settings/AppText.h"
 #include "settings/Keys.h"
 #include "reporting/LogMan.h"
 #include "catalogue/MDBHelper.h"
 #include "foundation/system/DiagnosticPrint.h"
 #include "foundation/system/ErrorText.h"
-#include "foundation/identity/KelvoApp.h"
 #include "foundation/system/MacOSKit.h"
 #include "foundation/system/MainQueue.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/system/StringError.h"
 #include "foundation/identity/UIDKit.h"
-#include "foundation/files/XdgDirs.h"
+#include "foundation/files/ResultFolders.h"
 #include "pipeline/AIKit.h"
 #include "pipeline/ExtensionContext.h"
 #include "catalogue/ModelProfile.h"
@@ -34,12 +26,6 @@ namespace
 {
 
 void alertSelectModel() { MacOSKit::alert(QString(), AppText::textPleaseSelectAnImageProc()); }
-
-// The folder under which every result request gets a folder of its own.
-QString resultsParent()
-{
-    return XdgDirs::cacheHome() + QStringLiteral("/lumvane/") + KelvoApp::executableName() + QStringLiteral("/Results");
-}
 
 } // namespace
 
@@ -169,17 +155,12 @@ void GlobalViewModel::cancelQuickAction()
 
 Url GlobalViewModel::resultDirectory(const QString& fileName)
 {
-    const QString parent = resultsParent();
+    // Every result request gets a folder of its own, owned by this process
+    // until it ends; one that is there already is never reused.
+    const QString parent = ResultFolders::parentFolder();
     QString reason;
-    if (QDir().mkpath(parent)) {
-        // Made exclusively: a folder that is there already is never reused.
-        QByteArray folder = QFile::encodeName(parent + QStringLiteral("/XXXXXX"));
-        if (::mkdtemp(folder.data()))
-            return Url::fileURLWithPath(QFile::decodeName(folder), true).appendingPathComponent(fileName, false);
-        reason = QString::fromLocal8Bit(std::error_code(errno, std::generic_category()).message());
-    } else {
-        reason = QStringLiteral("cannot create ") + parent;
-    }
+    if (const std::optional<QString> folder = ResultFolders::make(parent, reason))
+        return Url::fileURLWithPath(*folder, true).appendingPathComponent(fileName, false);
     const StringError error(
         AppText::textFailToWriteResultTo() + QLatin1Char(' ') + Url::fileURLWithPath(parent, true).absoluteString());
     DiagnosticPrint::line(error.text() + QStringLiteral(": ") + reason);

@@ -7,6 +7,9 @@
     X(textClickToDownloadAiModel)      \
     X(textAppEmbedModelCantDelete)     \
     X(textCurrentHasUnfinishDownl)     \
+    X(textNoModelServerSetUp)          \
+    X(textNoBackupModelServerSetUp)    \
+    X(textModelServerAddressNotUsed)   \
     X(textGetAiModels)                 \
     X(textScale)                       \
     X(textReduceDenoise)               \

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +21,8 @@
 #include "catalogue/MAppGroup.h"
 #include "catalogue/MDBHelper.h"
 #include "catalogue/RModel.h"
+#include "foundation/files/XdgDirs.h"
+#include "foundation/identity/KelvoApp.h"
 #include "inference/CompiledModel.h"
 #include "foundation/text/Bundle.h"
 #include "settings/ProgramIdentity.h"
@@ -97,6 +103,49 @@ TEST_F(MDBHelperStartupTest, FirstStartInstallsTheShippedModel)
     MDBHelper::shared().startupTask();
     EXPECT_TRUE(QFileInfo(compiledFolder()).isDir());
     EXPECT_FALSE(QFileInfo::exists(MAppGroup::modelsDir() + QStringLiteral("/RealESRGAN_x4plus.mlmodel")));
+}
+
+// A start removes what programs that ended left: an update's part files in
+// the Downloads folder, a model download's part file in the models folder,
+// and the result folders of Quick Actions that ended (by SIGTERM at logout,
+// say). What is not ours stays.
+TEST_F(MDBHelperStartupTest, StartUpSweepsWhatEndedProgramsLeft)
+{
+    const auto old = [](const QString& path) {
+        const timespec times[2] = { { time(nullptr) - 7200, 0 }, { time(nullptr) - 7200, 0 } };
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    const QString downloads = m_sandbox.makeDir(QStringLiteral("home/Downloads"));
+    const QString results
+        = XdgDirs::cacheHome() + QStringLiteral("/lumvane/") + KelvoApp::executableName() + QStringLiteral("/Results");
+    const QString models = MAppGroup::modelsDir();
+    const QStringList left = {
+        downloads + QStringLiteral("/.download-3fa9c01b.part"),
+        downloads + QStringLiteral("/.Lumvane-1.1.0.tar.gz.k3x9abcdef.part"),
+        models + QStringLiteral("/.download-77e1.part"),
+        results + QStringLiteral("/endedowner-Ab12Cd/photo_x.png"),
+        results + QStringLiteral("/Qw3rTy/photo_y.png"),
+    };
+    const QStringList kept = {
+        downloads + QStringLiteral("/Lumvane-1.1.0.tar.gz"),
+        results + QStringLiteral("/notes.txt"),
+    };
+    for (const QString& path : left + kept + QStringList { results + QStringLiteral("/.owner-endedowner") }) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        old(path);
+        old(QFileInfo(path).path());
+    }
+
+    MDBHelper::shared().startupTask();
+    for (const QString& path : left)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(results + QStringLiteral("/endedowner-Ab12Cd")));
+    EXPECT_FALSE(QFileInfo::exists(results + QStringLiteral("/.owner-endedowner")));
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 }
 
 // A failed install leaves the record in error with the message instead of

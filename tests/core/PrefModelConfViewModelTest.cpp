@@ -246,6 +246,52 @@ TEST_F(PrefModelConfViewModelTest, DownloadUnpacksCompilesAndRefreshesTheModelLi
     EXPECT_TRUE(m_alerts->shown().empty());
 }
 
+// An archive places nothing but the compiled folders of its own model's
+// files: whatever else it holds (another model's files, the shipped model's
+// compiled folder) is never placed, and an archive that holds none of the
+// model's files is refused. Every other model's files stay as they were.
+TEST_F(PrefModelConfViewModelTest, AnArchivePlacesOnlyItsOwnModelsFiles)
+{
+    const QString models = MAppGroup::modelsDir();
+    const QString shippedGraph = models + QStringLiteral("/RealESRGAN_x4plus.mlmodelc/model.onnx");
+    QDir().mkpath(QFileInfo(shippedGraph).path());
+    QFile graph(shippedGraph);
+    ASSERT_TRUE(graph.open(QIODevice::WriteOnly));
+    graph.write("the shipped model");
+    graph.close();
+    const QStringList before = modelsEntries();
+
+    ZipBuilder hostile = archiveOf({ QStringLiteral("u2net") });
+    hostile.file(QStringLiteral("RealESRGAN_x4plus.mlmodelc/model.onnx"), "garbage")
+        .file(QStringLiteral("Resr.mlmodel"), tinyModel())
+        .file(QStringLiteral("ResrNDN.mlmodelc/model.onnx"), "garbage")
+        .file(QStringLiteral("readme.txt"), "hello")
+        .folder(QStringLiteral("__MACOSX/"));
+    ZipBuilder foreign;
+    foreign.file(QStringLiteral("Resr.mlmodel"), tinyModel()).file(QStringLiteral("models/u2net.mlmodel"), tinyModel());
+    serve(primaryPath(QStringLiteral("u2net")), { 200, {}, zipBytes(hostile) });
+    serve(primaryPath(QStringLiteral("animegan")), { 200, {}, zipBytes(foreign) });
+
+    PrefModelConfViewModel manager;
+    manager.downloadModel(*manager.model(QStringLiteral("u2net")), false);
+    ASSERT_TRUE(waitForState(manager, QStringLiteral("u2net"), ModelState::downloaded));
+    EXPECT_EQ(modelsEntries(), QStringList(before) << QStringLiteral("u2net.mlmodelc"));
+    EXPECT_EQ(
+        m_sandbox.readFile(QDir(m_sandbox.root()).relativeFilePath(shippedGraph)), QByteArray("the shipped model"));
+
+    manager.downloadModel(*manager.model(QStringLiteral("animegan")), false);
+    ASSERT_TRUE(waitUntil([&] { return !manager.isBusy(); }, installTimeoutMs));
+    const RModel refused = stored(QStringLiteral("animegan"));
+    EXPECT_EQ(refused.state, ModelState::notDownload);
+    EXPECT_TRUE(refused.errorMsg.contains(QStringLiteral("holds none of its model files")))
+        << refused.errorMsg.toStdString();
+    EXPECT_TRUE(refused.errorMsg.contains(QStringLiteral("animeganB.mlmodel"))) << refused.errorMsg.toStdString();
+    ASSERT_EQ(m_alerts->shown().size(), 1U);
+    EXPECT_EQ(m_alerts->shown()[0].request.messageText, refused.errorMsg);
+    EXPECT_EQ(modelsEntries(), QStringList(before) << QStringLiteral("u2net.mlmodelc"));
+    EXPECT_EQ(stored(QStringLiteral("Resr")).state, ModelState::notDownload);
+}
+
 // Stop mid-transfer: paused at once with the last progress, no alert, no
 // database write at the end, nothing left in the models folder. Stop with
 // nothing running still pauses the row.
@@ -277,6 +323,91 @@ TEST_F(PrefModelConfViewModelTest, StopPausesKeepsTheProgressAndLeavesNoFiles)
     manager.cancelDownload(*manager.model(QStringLiteral("u2net")));
     EXPECT_EQ(stored(QStringLiteral("u2net")).state, ModelState::pause);
     EXPECT_EQ(stored(QStringLiteral("u2net")).progress, 0.25F);
+}
+
+// Stop while the model is unpacked and compiled ends the install: the row
+// is paused at once, nothing of the install is placed or left, and the next
+// download of the row starts at once and installs. An install that is
+// already placing its files cannot stop, and then the row never says paused.
+TEST_F(PrefModelConfViewModelTest, StopDuringTheInstallEndsIt)
+{
+    const QStringList variants = { QStringLiteral("pen1_256"),
+        QStringLiteral("pen1_512"),
+        QStringLiteral("pen1_1024"),
+        QStringLiteral("pen2_256"),
+        QStringLiteral("pen2_512"),
+        QStringLiteral("pen2_1024") };
+    serve(primaryPath(QStringLiteral("pen")), { 200, {}, zipBytes(archiveOf(variants)) });
+    PrefModelConfViewModel manager;
+    manager.downloadModel(*manager.model(QStringLiteral("pen")), false);
+    // The first of six variants is compiled.
+    const QString firstCompiled = QStringLiteral("[Info] Success compile ai model pen1_256");
+    ASSERT_TRUE(waitUntil([&] { return logged(firstCompiled) || !manager.isBusy(); }, installTimeoutMs));
+    if (!manager.isBusy())
+        GTEST_SKIP() << "the install ended before it could be stopped";
+
+    manager.cancelDownload(*manager.model(QStringLiteral("pen")));
+    const RModel afterStop = stored(QStringLiteral("pen"));
+    if (afterStop.state == ModelState::downloading) {
+        // Too late: the install was placing its files.
+        EXPECT_TRUE(manager.isBusy());
+        ASSERT_TRUE(waitForState(manager, QStringLiteral("pen"), ModelState::downloaded));
+        GTEST_SKIP() << "the stop came while the files were placed";
+    }
+    EXPECT_EQ(afterStop.state, ModelState::pause);
+    EXPECT_EQ(manager.model(QStringLiteral("pen"))->state, ModelState::pause);
+    EXPECT_FALSE(manager.isBusy());
+    ASSERT_TRUE(waitUntil([&] { return logged(kCancelled); }, installTimeoutMs));
+    EXPECT_TRUE(waitUntil([] { return modelsEntries().isEmpty(); })) << modelsEntries().join(u' ').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("pen")).state, ModelState::pause);
+    EXPECT_TRUE(m_alerts->shown().empty());
+
+    manager.downloadModel(*manager.model(QStringLiteral("pen")), false);
+    EXPECT_TRUE(m_alerts->shown().empty());
+    ASSERT_TRUE(waitForState(manager, QStringLiteral("pen"), ModelState::downloaded));
+    QStringList compiled;
+    for (const QString& name : variants)
+        compiled << name + QStringLiteral(".mlmodelc");
+    compiled.sort();
+    EXPECT_EQ(modelsEntries(), compiled);
+}
+
+// A row left downloading by a program that quit or was killed mid-download
+// is shown, at the next start, as what it is: paused with its progress, or
+// not downloaded; the archive it left goes, and the row downloads again. A
+// download running in a process is left as it is.
+TEST_F(PrefModelConfViewModelTest, AtStartARowWhoseDownloadRunsNowhereIsSettled)
+{
+    serve(primaryPath(QStringLiteral("Resr")),
+        slowly(zipBytes(archiveOf({ QStringLiteral("Resr"), QStringLiteral("ResrNDN") }))));
+    serve(primaryPath(QStringLiteral("u2net")), { 200, {}, zipBytes(archiveOf({ QStringLiteral("u2net") })) });
+    storeState(QStringLiteral("u2net"), ModelState::downloading, 0.578F);
+    storeState(QStringLiteral("colorizerA"), ModelState::downloading, 0);
+    QDir().mkpath(MAppGroup::modelsDir());
+    const QString leftArchive = MAppGroup::modelsDir() + QStringLiteral("/u2net.mlmodel.zip");
+    QFile archive(leftArchive);
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    archive.write("half an archive");
+    archive.close();
+
+    PrefModelConfViewModel manager;
+    manager.downloadModel(*manager.model(QStringLiteral("Resr")), false);
+    ASSERT_TRUE(waitUntil([&] { return manager.model(QStringLiteral("Resr"))->progress > 0; }));
+
+    MDBHelper::shared().startupTask();
+    EXPECT_EQ(stored(QStringLiteral("u2net")).state, ModelState::pause);
+    EXPECT_EQ(stored(QStringLiteral("u2net")).progress, 0.578F);
+    EXPECT_EQ(stored(QStringLiteral("colorizerA")).state, ModelState::notDownload);
+    EXPECT_FALSE(QFileInfo::exists(leftArchive));
+    EXPECT_EQ(stored(QStringLiteral("Resr")).state, ModelState::downloading);
+    ASSERT_TRUE(waitForState(manager, QStringLiteral("Resr"), ModelState::downloaded));
+
+    // A fresh manager (the page of the next start) offers the download again.
+    PrefModelConfViewModel next;
+    EXPECT_EQ(next.model(QStringLiteral("u2net"))->state, ModelState::pause);
+    next.downloadModel(*next.model(QStringLiteral("u2net")), false);
+    ASSERT_TRUE(waitForState(next, QStringLiteral("u2net"), ModelState::downloaded));
+    EXPECT_TRUE(m_alerts->shown().empty());
 }
 
 // Every failure of the transfer or the unpacking ends notDownload with the
@@ -329,14 +460,58 @@ TEST_F(PrefModelConfViewModelTest, FailuresEndNotDownloadedWithTheMessage)
         EXPECT_TRUE(logged(QStringLiteral("[Error] ") + record.errorMsg));
         EXPECT_EQ(requests().size() > requestsBefore, c.requested);
         EXPECT_FALSE(QFileInfo::exists(MAppGroup::containerPath() + QStringLiteral("/u2net.mlmodel")));
-        const QStringList left = modelsEntries();
-        EXPECT_FALSE(left.contains(QStringLiteral("u2net.mlmodel")));
-        EXPECT_FALSE(left.contains(QStringLiteral("u2net.mlmodelc")));
+        // Neither the archive nor anything unpacked from it stays.
+        EXPECT_TRUE(modelsEntries().isEmpty()) << modelsEntries().join(u' ').toStdString();
     }
-    const QString lastMessage = stored(QStringLiteral("u2net")).errorMsg;
-    EXPECT_TRUE(lastMessage.contains(QStringLiteral("model_download_host")));
-    EXPECT_TRUE(lastMessage.contains(QStringLiteral("an https address (plain http only to this machine)")));
     EXPECT_FALSE(globalModelKeys().contains(QStringLiteral("u2net")));
+}
+
+// Until a host is set, the message says in plain words that no model server
+// is set up, and names the settings file and the key; an address that is not
+// used is named as such.
+TEST_F(PrefModelConfViewModelTest, WithoutAHostTheMessageSaysWhereToSetOne)
+{
+    const QString file = SettingsStore::standard().filePath();
+    struct Case {
+        const char* name;
+        const SettingsKey<QString>& key;
+        QString value;
+        bool backup;
+        QString says;
+    };
+    const Case cases[] = {
+        { "no primary host",
+            ModelHostKeys::primaryHost,
+            QString(),
+            false,
+            QStringLiteral("No model server is set up") },
+        { "no backup host",
+            ModelHostKeys::backupHost,
+            QStringLiteral(" "),
+            true,
+            QStringLiteral("No backup server for models is set up") },
+        { "plain http to another machine",
+            ModelHostKeys::primaryHost,
+            QStringLiteral("http://models.example"),
+            false,
+            QStringLiteral("is not used: models are downloaded over https only") },
+    };
+    PrefModelConfViewModel manager;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsStore::standard().set(c.key, c.value);
+        const std::size_t alertsBefore = m_alerts->shown().size();
+        manager.downloadModel(*manager.model(QStringLiteral("u2net")), c.backup);
+        const QString message = stored(QStringLiteral("u2net")).errorMsg;
+        EXPECT_TRUE(message.contains(c.says)) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.key.name)) << message.toStdString();
+        EXPECT_TRUE(message.contains(file)) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("in the settings"))) << message.toStdString();
+        const auto alerts = alertsSince(alertsBefore);
+        ASSERT_EQ(alerts.size(), 1U);
+        EXPECT_EQ(alerts[0].request.messageText, message);
+    }
+    EXPECT_TRUE(requests().isEmpty());
 }
 
 // A model file that does not compile leaves the model without its compiled
@@ -357,7 +532,8 @@ TEST_F(PrefModelConfViewModelTest, CompileFailureEndsInErrorAndARetryInstalls)
     ASSERT_EQ(m_alerts->shown().size(), 1U);
     EXPECT_EQ(m_alerts->shown()[0].request.messageText, failed.errorMsg);
     EXPECT_FALSE(manager.isBusy());
-    EXPECT_FALSE(modelsEntries().contains(QStringLiteral("u2net.mlmodelc")));
+    // Nothing of the failed install stays: no model file, no compiled folder.
+    EXPECT_TRUE(modelsEntries().isEmpty()) << modelsEntries().join(u' ').toStdString();
     EXPECT_FALSE(globalModelKeys().contains(QStringLiteral("u2net")));
 
     serve(primaryPath(QStringLiteral("u2net")), { 200, {}, zipBytes(archiveOf({ QStringLiteral("u2net") })) });

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkProxy>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include "foundation/system/MainQueue.h"
@@ -468,8 +469,9 @@ TEST_F(UpdateCheckTest, AFinishedDownloadIsCheckedPlacedShownAndCounted)
         EXPECT_FALSE(updater.canCheckForUpdates());
         ASSERT_TRUE(done.wait(10000));
         const Url placed = done.first().first().value<Url>();
-        EXPECT_TRUE(placed.lastPathComponent().startsWith(QStringLiteral("Lumvane-1.1.0.tar_")))
-            << placed.path().toStdString();
+        // The suffix goes before the whole extension.
+        static const QRegularExpression freeName(QStringLiteral(R"(^Lumvane-1\.1\.0_[0-9a-z]{10}\.tar\.gz$)"));
+        EXPECT_TRUE(freeName.match(placed.lastPathComponent()).hasMatch()) << placed.path().toStdString();
         EXPECT_EQ(placed.deletingLastPathComponent().path(), downloads);
         QFile kept(placed.path());
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -110,3 +110,63 @@ TEST(StagingCleanup, RemovesOnlyAbandonedItemsOfOurOwnNames)
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/.lumvane-abcdefghij.part")));
     EXPECT_EQ(StagingCleanup::sweepOutputFolder(sandbox.path(QStringLiteral("missing"))), 0);
 }
+
+// The names of downloads and installs: a download's part file in the models
+// folder and in the Downloads folder, a model's install folder, and an
+// update's part file in the Downloads folder; each sweep takes only its own.
+TEST(StagingCleanup, RemovesAbandonedDownloadAndInstallItems)
+{
+    Sandbox sandbox;
+    struct Item {
+        const char* name;
+        bool folder;
+        bool old;
+        bool removedFromModels;
+        bool removedFromDownloads;
+    };
+    const Item items[] = {
+        { ".download-3fa9c01b2d.part", false, true, true, true },
+        { ".download-0.part", false, true, true, true },
+        { ".download-ffffffffffffffff0.part", false, true, false, false }, // too long
+        { ".download-3FA9.part", false, true, false, false }, // not lower-case hex
+        { ".download-3fa9.part", false, false, false, false }, // fresh
+        { ".download-dir.part", true, true, false, false }, // a folder
+        { ".u2net.unzip-Ab12Cd", true, true, true, false },
+        { ".u2net.unzip-Fresh1", true, false, false, false },
+        { ".Lumvane-9.9.tar.gz.k3x9abcdef.part", false, true, false, true },
+        { ".Lumvane-9.9.tar.gz.k3x9abcdef.part.keep", false, true, false, false },
+        { "Lumvane-9.9.tar.gz", false, true, false, false },
+        { "u2net.mlmodelc", true, true, false, false },
+    };
+    for (const char* where : { "models", "Downloads" }) {
+        SCOPED_TRACE(where);
+        const bool models = QLatin1String(where) == QLatin1String("models");
+        const QString folder = sandbox.makeDir(QLatin1String(where));
+        for (const Item& item : items) {
+            const QString path = folder + QLatin1Char('/') + QLatin1String(item.name);
+            QString file = path;
+            if (item.folder) {
+                QDir().mkpath(path);
+                file += QStringLiteral("/inner");
+            }
+            QFile made(file);
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+            made.close();
+            if (item.old) {
+                makeOld(file);
+                makeOld(path);
+            }
+        }
+        QStringList expected = entries(folder);
+        int removed = 0;
+        for (const Item& item : items) {
+            if (models ? item.removedFromModels : item.removedFromDownloads) {
+                expected.removeOne(QLatin1String(item.name));
+                ++removed;
+            }
+        }
+        EXPECT_EQ(
+            models ? StagingCleanup::sweepModelsFolder(folder) : StagingCleanup::sweepDownloadsFolder(folder), removed);
+        EXPECT_EQ(entries(folder), expected);
+    }
+}

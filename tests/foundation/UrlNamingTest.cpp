@@ -13,7 +13,7 @@ Url url(const char* text) { return Url::fromString(QString::fromUtf8(text)); }
 
 } // namespace
 
-TEST(UrlNaming, RenameByAddUUIDInsertsTheSuffixBeforeTheLastExtension)
+TEST(UrlNaming, RenameByAddUUIDInsertsTheSuffixBeforeTheExtension)
 {
     struct Case {
         const char* url;
@@ -31,6 +31,13 @@ TEST(UrlNaming, RenameByAddUUIDInsertsTheSuffixBeforeTheLastExtension)
         // An extension a URL text cannot hold as it is still gives the name.
         { "file:///out/odd.p%20g", "file:///out/odd_k3x9.p%20g" },
         { "https://example.com/img/cat.png", "https://example.com/img/cat_k3x9.png" },
+        // A compressed tar archive keeps both extensions together.
+        { "file:///dl/Lumvane-9.9.tar.gz", "file:///dl/Lumvane-9.9_k3x9.tar.gz" },
+        { "file:///dl/Lumvane-9.9.TAR.XZ", "file:///dl/Lumvane-9.9_k3x9.TAR.XZ" },
+        { "file:///dl/a.tar.zst", "file:///dl/a_k3x9.tar.zst" },
+        { "file:///dl/a.tar", "file:///dl/a_k3x9.tar" },
+        { "file:///dl/.tar.gz", "file:///dl/.tar_k3x9.gz" },
+        { "file:///dl/guitar.gz", "file:///dl/guitar_k3x9.gz" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

@@ -380,6 +380,26 @@ TEST_F(PrefModelConfTableViewTest, StopAndRetry)
     EXPECT_TRUE(sealShown(page, u2net));
 }
 
+// A row that an ended program left downloading (at 57.8%, say) shows, at the
+// next start, the download buttons instead of a Stop for nothing; "A" then
+// installs it.
+TEST_F(PrefModelConfTableViewTest, ARowLeftDownloadingByAnEndedProgramOffersTheDownloads)
+{
+    const QString u2net = QStringLiteral("u2net");
+    serve(primaryPath(u2net), { 200, {}, archiveOf({ u2net }) });
+    storeState(u2net, ModelState::downloading, 0.578F);
+    MDBHelper::shared().settleAbandonedDownloads();
+    PrefModelConfTableView& page = showPage();
+    EXPECT_EQ(shown(page, u2net), Shown { .download = true });
+    WidgetGrab::keepShot(*m_window, QStringLiteral("models-page-after-an-ended-download"));
+
+    click(page, u2net, "downloadPrimaryButton");
+    EXPECT_EQ(shown(page, u2net), (Shown { .progress = true, .stop = true }));
+    ASSERT_TRUE(waitUntil([&] { return m_manager->model(u2net)->state == ModelState::downloaded; }, installTimeoutMs));
+    EXPECT_EQ(shown(page, u2net), Shown { .remove = true });
+    EXPECT_TRUE(m_alerts->shown().empty());
+}
+
 // Delete asks first; answered, the row offers the downloads again and loses
 // its seal. The shipped model shows no delete button.
 TEST_F(PrefModelConfTableViewTest, DeleteAsksFirstAndTheShippedModelHasNoDelete)

@@ -31,9 +31,18 @@ const StagingName outputNames[] = {
     { ".placing-*", "\\.placing-[0-9A-Za-z]{6}", Kind::file },
 };
 
+const StagingName downloadName = { ".download-*.part", "\\.download-[0-9a-f]{1,16}\\.part", Kind::file };
+
 const StagingName modelNames[] = {
     { ".unzip-*", "\\.unzip-[0-9A-Za-z]{6}", Kind::folder },
+    { ".*.unzip-*", "\\.[0-9A-Za-z_]+\\.unzip-[0-9A-Za-z]{6}", Kind::folder },
     { ".*.mlmodelc-*", "\\..+\\.mlmodelc-[0-9A-Za-z]{6}", Kind::folder },
+    downloadName,
+};
+
+const StagingName downloadsNames[] = {
+    downloadName,
+    { ".*.part", "\\..+\\.[0-9a-z]{10}\\.part", Kind::file },
 };
 
 std::optional<struct stat> linkStatus(const QByteArray& path)
@@ -109,6 +118,11 @@ int sweepOutputFolder(const QString& folder, std::chrono::seconds olderThan)
 int sweepModelsFolder(const QString& folder, std::chrono::seconds olderThan)
 {
     return sweep(folder, modelNames, olderThan);
+}
+
+int sweepDownloadsFolder(const QString& folder, std::chrono::seconds olderThan)
+{
+    return sweep(folder, downloadsNames, olderThan);
 }
 
 } // namespace StagingCleanup

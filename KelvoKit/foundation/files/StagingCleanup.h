@@ -11,7 +11,11 @@
 //   ".placing-<6 letters or digits>"        a file copied across file systems
 //                                           before it is placed (FilePlacement)
 //   ".unzip-<6 letters or digits>/"         an archive being unpacked (models)
+//   ".<key>.unzip-<6 letters or digits>/"   a model being installed (models)
 //   ".<name>.mlmodelc-<6 letters or digits>/" a model being compiled (models)
+//   ".download-<1 to 16 hex digits>.part"   a file being downloaded (models,
+//                                           downloads)
+//   ".<name>.<10 letters or digits>.part"   an update being checked (downloads)
 // Only items with exactly these names and of the right kind (a regular file
 // or a folder; never a link) are touched, and only once nothing in them has
 // changed for olderThan, so a write still at work in another process is left
@@ -27,8 +31,12 @@ inline constexpr std::chrono::seconds staleAfter = std::chrono::hours(1);
 // or a folder results are placed in). Returns how many items went.
 int sweepOutputFolder(const QString& folder, std::chrono::seconds olderThan = staleAfter);
 
-// Removes abandoned unpacking and compiling folders from the models folder.
-// Returns how many items went.
+// Removes abandoned unpacking, installing and compiling folders and download
+// files from the models folder. Returns how many items went.
 int sweepModelsFolder(const QString& folder, std::chrono::seconds olderThan = staleAfter);
+
+// Removes abandoned download and update files from the folder updates are
+// downloaded to. Returns how many items went.
+int sweepDownloadsFolder(const QString& folder, std::chrono::seconds olderThan = staleAfter);
 
 } // namespace StagingCleanup

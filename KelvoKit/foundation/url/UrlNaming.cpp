@@ -104,8 +104,13 @@ QString goFilePath(const Url& url) { return withoutFileScheme(url); }
 
 Url renameByAddUUID(const Url& url, const QString& uid)
 {
-    const QString ext = url.pathExtension();
-    const Url base = withoutPathExtension(url);
+    QString ext = url.pathExtension();
+    Url base = withoutPathExtension(url);
+    // A compressed tar archive keeps its whole extension (".tar.gz").
+    if (!ext.isEmpty() && base.pathExtension().compare(QLatin1String("tar"), Qt::CaseInsensitive) == 0) {
+        ext = base.pathExtension() + QLatin1Char('.') + ext;
+        base = withoutPathExtension(base);
+    }
     Url renamed = Url::fromString(base.absoluteString() + QLatin1Char('_') + uid + QLatin1Char('.') + ext);
     if (!renamed.isEmpty() || !url.isFileURL())
         return renamed;

@@ -29,8 +29,9 @@ QString goFilePath(const Url& url);
 // The same location with "_" and uid inserted before the path extension:
 // the absolute string without its extension, "_", uid, "." and the extension
 // ("cat.png" gives "cat_<uid>.png", "cat" gives "cat_<uid>.", a folder URL
-// ".../dir/" gives ".../dir/_<uid>."). uid is inserted as it is: callers
-// pass ids of lower-case letters and digits.
+// ".../dir/" gives ".../dir/_<uid>."); a compressed tar archive keeps its
+// two extensions together ("a.tar.gz" gives "a_<uid>.tar.gz"). uid is
+// inserted as it is: callers pass ids of lower-case letters and digits.
 Url renameByAddUUID(const Url& url, const QString& uid);
 
 } // namespace UrlExt
