@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -56,6 +59,31 @@ struct Canvas {
 
 using Edge = EdgeBorder::Edge;
 
+// Whether if_ and ifElse build for a view of that type and transforms
+// returning those types, and what they give.
+template <typename View, typename Made>
+concept BuildsIf = requires(View* view)
+{
+    ViewModifiers::if_(view, true, [](View*) { return Made {}; });
+};
+template <typename View, typename Made, typename Other>
+concept BuildsIfElse = requires(View* view)
+{
+    ViewModifiers::ifElse(
+        view, true, [](View*) { return Made {}; }, [](View*) { return Other {}; });
+};
+template <typename View, typename Made>
+using IfResult = decltype(ViewModifiers::if_(std::declval<View*>(), true, [](View*) { return Made {}; }));
+
+// Unrelated types do not build; related ones give their common base.
+static_assert(!BuildsIf<QLabel, PlaceholderStack*>);
+static_assert(!BuildsIf<QLabel, int>);
+static_assert(!BuildsIfElse<QWidget, QLabel*, PlaceholderStack*>);
+static_assert(std::is_same_v<IfResult<QWidget, PlaceholderStack*>, QWidget*>);
+static_assert(std::is_same_v<IfResult<QLabel, QWidget*>, QWidget*>);
+static_assert(std::is_same_v<IfResult<QLabel, QLabel*>, QLabel*>);
+static_assert(BuildsIfElse<QLabel, QLabel*, QWidget*>);
+
 } // namespace
 
 class ViewModifiersDecorationsTest : public SandboxTest
@@ -104,6 +132,28 @@ TEST_F(ViewModifiersDecorationsTest, ConditionalBuildersChooseTheirBranch)
     ViewModifiers::apply(&view, name("always"));
     EXPECT_EQ(view.objectName(), QStringLiteral("always"));
     EXPECT_EQ(ViewModifiers::toAnyView(&view), &view);
+}
+
+// Without the condition the builders give back the view itself, typed as
+// what it has in common with the transform's view: never the view taken for
+// the transform's type.
+TEST_F(ViewModifiersDecorationsTest, ConditionalBuildersGiveBackTheViewAsItIs)
+{
+    QLabel label;
+    QWidget* view = &label;
+    int calls = 0;
+    const auto stack = [&calls](QWidget* w) {
+        ++calls;
+        return ViewModifiers::placeholder(w, false, Qt::AlignCenter, new QWidget);
+    };
+    const auto same = [](QWidget* w) { return w; };
+
+    QWidget* shown = ViewModifiers::if_(view, false, stack);
+    EXPECT_EQ(shown, view);
+    shown = ViewModifiers::ifElse(view, false, stack, same);
+    EXPECT_EQ(shown, view);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(label.parent(), nullptr);
 }
 
 // The rounded background lies under the content, the rounded border over
