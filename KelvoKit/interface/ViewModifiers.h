@@ -94,7 +94,8 @@ QWidget* whenHovered(QWidget* view, std::function<void(bool)> callback);
 // The action on the widget's first show only (OnAppearOnce).
 QWidget* onAppearOnce(QWidget* view, std::function<void()> action);
 // The completion posted to the main queue each time the animation's value
-// reaches its end value (AnimationCompletionObserverModifier); a value set
+// reaches its end value (AnimationCompletionObserverModifier), its last
+// frame counting as the end value itself; a value set
 // without running the animation is the animation's own business. The
 // animation owns the observer.
 QVariantAnimation* onAnimationCompleted(QVariantAnimation* animation, std::function<void()> completion);
