@@ -30,7 +30,8 @@ void OpenPanelDialog::accept()
     // (which also warns about the missing ones).
     if (!chosen.isEmpty() && std::all_of(chosen.cbegin(), chosen.cend(), exists)
         && std::any_of(chosen.cbegin(), chosen.cend(), isFolder)) {
-        QDialog::accept();
+        // What QDialog::accept() does, past QFileDialog's own accept().
+        done(QDialog::Accepted);
         return;
     }
     QFileDialog::accept();

@@ -12,6 +12,7 @@
 #include "interface/DocumentPicker.h"
 #include "interface/FileDialogPanelPresenter.h"
 #include "support/SandboxTest.h"
+#include "support/WidgetGrab.h"
 
 class FileDialogPanelPresenterTest : public SandboxTest
 {
@@ -30,7 +31,7 @@ protected:
     // picks path and confirms, or cancels when there is no path. A dialog
     // that stays open after the confirmation is cancelled and counted in
     // m_stayedOpen.
-    void answerWhenShown(const std::optional<QString>& path, std::function<void(QFileDialog&)> inspect = {})
+    void answerWhenShown(const std::optional<QString>& path, const std::function<void(QFileDialog&)>& inspect = {})
     {
         QTimer::singleShot(0, [this, path, inspect] {
             QFileDialog* dialog = openDialog();
@@ -101,7 +102,10 @@ TEST_F(FileDialogPanelPresenterTest, FilesAndFoldersPanelTakesEither)
     request.canChooseDirectories = true;
     request.allowedContentTypes = { QStringLiteral("image/png") };
     QStringList filters;
-    const auto readFilters = [&filters](QFileDialog& dialog) { filters = dialog.nameFilters(); };
+    const auto readFilters = [&filters](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        WidgetGrab::keepShot(dialog, QStringLiteral("open-panel-files-and-folders"));
+    };
 
     answerWhenShown(file, readFilters);
     const OpenPanelResult chosenFile = presenter.runOpenPanel(request);
@@ -149,7 +153,7 @@ TEST_F(FileDialogPanelPresenterTest, SavePanelProposesTheNameAndReportsLater)
     request.floating = true;
     std::optional<std::pair<int, std::optional<Url>>> answer;
     presenter.beginSavePanel(
-        request, [&answer](int response, std::optional<Url> url) { answer.emplace(response, url); });
+        request, [&answer](int response, const std::optional<Url>& url) { answer.emplace(response, url); });
 
     QFileDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
