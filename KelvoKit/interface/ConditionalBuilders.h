@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 #include <QWidget>
@@ -14,19 +15,42 @@ namespace ViewModifiers
 // This platform counts as the newest system of every version test.
 constexpr bool isSystemAtLeast(int /*major*/) { return true; }
 
-// transform(view) when the condition holds, else the view; the transform is
-// not called then.
-template <typename View, typename Transform> auto if_(View* view, bool condition, Transform&& transform)
+// The type of a two-branch view: the one pointer type both branches convert
+// to without a cast, the view's own or a common base of it. Branches of
+// unrelated types (a QLabel* and a PlaceholderStack*) have none, and a
+// builder that would need one does not compile: the caller says what it
+// wants by returning that type from its transforms (toAnyView).
+template <typename First, typename Second>
+concept HasBranchType = requires
 {
-    using Result = decltype(std::forward<Transform>(transform)(view));
-    return condition ? Result(std::forward<Transform>(transform)(view)) : Result(view);
+    typename std::common_type_t<First, Second>;
+}
+&&std::is_pointer_v<std::common_type_t<First, Second>>;
+
+template <typename First, typename Second> using BranchType = std::common_type_t<First, Second>;
+
+// transform(view) when the condition holds, else the view; the transform is
+// not called then. The result's type is the branches' common type.
+template <typename View, typename Transform>
+requires HasBranchType<View*, std::invoke_result_t<Transform&, View*>>
+auto if_(View* view, bool condition, Transform&& transform)
+{
+    using Result = BranchType<View*, std::invoke_result_t<Transform&, View*>>;
+    if (!condition)
+        return Result { view };
+    return Result { transform(view) };
 }
 
+// ifTrue(view) when the condition holds, else ifFalse(view); only the chosen
+// transform is called. The result's type is the two branches' common type.
 template <typename View, typename IfTrue, typename IfFalse>
+requires HasBranchType<std::invoke_result_t<IfTrue&, View*>, std::invoke_result_t<IfFalse&, View*>>
 auto ifElse(View* view, bool condition, IfTrue&& ifTrue, IfFalse&& ifFalse)
 {
-    using Result = decltype(std::forward<IfTrue>(ifTrue)(view));
-    return condition ? Result(std::forward<IfTrue>(ifTrue)(view)) : Result(std::forward<IfFalse>(ifFalse)(view));
+    using Result = BranchType<std::invoke_result_t<IfTrue&, View*>, std::invoke_result_t<IfFalse&, View*>>;
+    if (condition)
+        return Result { ifTrue(view) };
+    return Result { ifFalse(view) };
 }
 
 // transform(view), with no condition: a way to write a step inline.

@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QMimeDatabase>
 
+#include "interface/OpenPanelDialog.h"
+
 namespace
 {
 
@@ -45,13 +47,16 @@ QString& panelDirectory()
 
 OpenPanelResult FileDialogPanelPresenter::runOpenPanel(const OpenPanelRequest& request)
 {
-    QFileDialog dialog(QApplication::activeWindow());
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (request.canChooseDirectories) {
+    OpenPanelDialog dialog(QApplication::activeWindow());
+    if (!request.canChooseFiles) {
         dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly, !request.canChooseFiles);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
     } else {
+        // Files alone, or files and folders: the dialog lists the folders
+        // and the files of the allowed types, and takes a selected folder
+        // only when folders may be chosen.
         dialog.setFileMode(request.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog.setAcceptsFolders(request.canChooseDirectories);
         if (const QString filter = nameFilterFor(request.allowedContentTypes); !filter.isEmpty())
             dialog.setNameFilter(filter);
     }

@@ -5,7 +5,7 @@
 
 // Shows the library's panels as file dialogs: open panels application-modal,
 // save panels as non-blocking dialogs. A panel for files and folders at once
-// chooses folders (the dialogs offer one kind at a time) and shows the files.
+// takes either (OpenPanelDialog), with the files filtered by their types.
 class FileDialogPanelPresenter final : public FilePanelPresenter
 {
 public:

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include <QEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -101,64 +100,20 @@ QImage GlowLayer::blurredAlpha(const QImage& image, double blurRadius)
 }
 
 GlowLayer::GlowLayer(QWidget* host, const Color& color, double radius)
-    : QWidget(host->parentWidget())
-    , m_host(host)
+    : HostSiblingLayer(host, margin(radius / 3.0))
     , m_shadows(shadows(color, radius))
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-    host->installEventFilter(this);
-    connect(host, &QObject::destroyed, this, &QObject::deleteLater);
-    // A host not shown yet is shown with its parent, and so is the glow.
-    if (host->isVisible()) {
-        show();
-    } else if (host->isHidden() && host->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
-        hide();
-    }
-    followHost();
     scheduleSilhouetteCheck();
 }
 
-void GlowLayer::followHost()
-{
-    if (!m_host)
-        return;
-    const int grow = margin(m_shadows[0].blurRadius);
-    setGeometry(m_host->geometry().adjusted(-grow, -grow, grow, grow));
-    stackUnder(m_host);
-}
+void GlowLayer::hostResized() { scheduleSilhouetteCheck(); }
 
-bool GlowLayer::eventFilter(QObject* watched, QEvent* event)
+void GlowLayer::hostPainted()
 {
-    if (watched == m_host) {
-        switch (event->type()) {
-        case QEvent::Show:
-            show();
-            followHost();
-            break;
-        case QEvent::Hide:
-            hide();
-            break;
-        case QEvent::Move:
-        case QEvent::ZOrderChange:
-            followHost();
-            break;
-        case QEvent::Resize:
-            followHost();
-            scheduleSilhouetteCheck();
-            break;
-        case QEvent::Paint:
-            // A repaint may change the silhouette; the check grabs the host,
-            // which paints it again: that paint is not looked at.
-            if (!m_grabbing)
-                scheduleSilhouetteCheck();
-            break;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    // A repaint may change the silhouette; the check grabs the host, which
+    // paints it again: that paint is not looked at.
+    if (!m_grabbing)
+        scheduleSilhouetteCheck();
 }
 
 void GlowLayer::scheduleSilhouetteCheck()
@@ -172,10 +127,11 @@ void GlowLayer::scheduleSilhouetteCheck()
 void GlowLayer::checkSilhouette()
 {
     m_checkPending = false;
-    if (!m_host || m_host->size().isEmpty())
+    QWidget* drawnHost = host();
+    if (!drawnHost || drawnHost->size().isEmpty())
         return;
     m_grabbing = true;
-    const QImage drawn = m_host->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = drawnHost->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     m_grabbing = false;
     QImage silhouette = drawn.convertToFormat(QImage::Format_Alpha8);
     // Only a new silhouette redraws the glow, which would repaint the host

@@ -4,19 +4,17 @@
 #include <array>
 
 #include <QImage>
-#include <QPointer>
-#include <QWidget>
 
 #include "interface/Color.h"
+#include "interface/HostSiblingLayer.h"
 
 // The glow of ViewModifiers::glow: a widget's silhouette (its pixels' alpha
 // as it draws, children included) blurred and tinted, drawn as three
-// stacked shadows without offset. Shadows reach beyond the widget, which
-// cannot draw outside itself, so the glow is a sibling stacked just below
-// the host that follows its geometry and visibility, and redraws when the
-// host's drawing changes its silhouette. The host's parent owns it; a host
-// without a parent gets none. Main thread.
-class GlowLayer final : public QWidget
+// stacked shadows without offset. Shadows reach beyond the widget, so the
+// glow is a HostSiblingLayer: it shows once the widget lies in a parent,
+// follows it there and into other parents, and redraws when the host's
+// drawing changes its silhouette. Main thread.
+class GlowLayer final : public HostSiblingLayer
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GlowLayer)
@@ -39,15 +37,14 @@ public:
     GlowLayer(QWidget* host, const Color& color, double radius);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hostResized() override;
+    void hostPainted() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void followHost();
     void scheduleSilhouetteCheck();
     void checkSilhouette();
 
-    QPointer<QWidget> m_host;
     std::array<Shadow, 3> m_shadows;
     QImage m_silhouette;
     QImage m_blurred;

@@ -39,11 +39,14 @@ QPainterPath roundedRectPath(const QRectF& rect, double cornerRadius);
 // Fills the rounded rectangle with the colour behind the widget's content.
 QWidget* sysRoundBG(QWidget* view, double cornerRadius, const Color& color);
 // Strokes the rounded rectangle over the widget: the line centred on the
-// outline (the outer half falls outside the widget and is not seen), flat
-// caps, miter joins, miter limit 10, no dash.
+// outline, flat caps, miter joins, miter limit 10, no dash. The half inside
+// lies over the widget's content; the half outside is drawn around the
+// widget once it lies in a parent (RoundBorderLayer), and is not seen while
+// the widget is a window of its own.
 QWidget* sysRoundBorder(QWidget* view, double cornerRadius, const Color& color, double lineWidth);
 // Three stacked shadows of the colour around the widget's silhouette, each
-// of blur radius radius / 3, without offset (see GlowLayer). Needs a parent.
+// of blur radius radius / 3, without offset (see GlowLayer). Shown while the
+// widget lies in a parent, also one it gets later (a layout taking it).
 QWidget* glow(QWidget* view, const Color& color, double radius);
 // EdgeBorder bars of the width on the edges, filled with the colour over
 // the widget; mirrored in a right-to-left widget.
@@ -94,7 +97,8 @@ QWidget* whenHovered(QWidget* view, std::function<void(bool)> callback);
 // The action on the widget's first show only (OnAppearOnce).
 QWidget* onAppearOnce(QWidget* view, std::function<void()> action);
 // The completion posted to the main queue each time the animation's value
-// reaches its end value (AnimationCompletionObserverModifier); a value set
+// reaches its end value (AnimationCompletionObserverModifier), its last
+// frame counting as the end value itself; a value set
 // without running the animation is the animation's own business. The
 // animation owns the observer.
 QVariantAnimation* onAnimationCompleted(QVariantAnimation* animation, std::function<void()> completion);

@@ -14,6 +14,7 @@
 #include "interface/PaintedBackground.h"
 #include "interface/PaintedOverlay.h"
 #include "interface/PlaceholderStack.h"
+#include "interface/RoundBorderLayer.h"
 
 namespace
 {
@@ -57,21 +58,20 @@ QWidget* sysRoundBG(QWidget* view, double cornerRadius, const Color& color)
 
 QWidget* sysRoundBorder(QWidget* view, double cornerRadius, const Color& color, double lineWidth)
 {
+    // The half inside, over the widget's content; the half around it.
     new PaintedOverlay(view, [cornerRadius, color, lineWidth](QPainter& painter, const QRect& rect) {
-        QPen pen(color.toQColor(), lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        pen.setMiterLimit(10);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(pen);
+        painter.setPen(RoundBorderLayer::pen(color, lineWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(roundedRectPath(rect, cornerRadius));
     });
+    new RoundBorderLayer(view, cornerRadius, color, lineWidth);
     return view;
 }
 
 QWidget* glow(QWidget* view, const Color& color, double radius)
 {
-    if (view->parentWidget())
-        new GlowLayer(view, color, radius);
+    new GlowLayer(view, color, radius);
     return view;
 }
 

@@ -49,10 +49,15 @@ QVariantAnimation* onAnimationCompleted(QVariantAnimation* animation, std::funct
     auto observer
         = std::make_shared<AnimationCompletionObserverModifier<QVariant>>(animation->endValue(), std::move(completion));
     // Each written value is compared with the value the animation runs to.
+    // The frame at the end of a forward run is that value, whatever rounding
+    // Qt's start + (end - start) * 1 leaves in it (0.7 to 0.1 ends at
+    // 0.09999999999999998): it is written as the end value itself.
     QObject::connect(
         animation, &QVariantAnimation::valueChanged, animation, [animation, observer](const QVariant& value) {
             observer->observe(animation->endValue());
-            observer->setAnimatableData(value);
+            const bool atEnd = animation->direction() == QAbstractAnimation::Forward
+                && animation->currentLoopTime() == animation->duration();
+            observer->setAnimatableData(atEnd ? animation->endValue() : value);
         });
     return animation;
 }

@@ -56,6 +56,12 @@ PDFRendererContext::PDFRendererContext(cairo_t* context, cairo_surface_t* surfac
     // The state each page starts with; cairo's own line width is 2.
     cairo_set_line_width(context, 1.0);
     cairo_save(context);
+    // Drawing before the first page is kept in a group that the first page
+    // gets: setting a page's size, which beginPage does, makes cairo discard
+    // what the surface has recorded for it.
+    applyPageSpace(m_format.bounds());
+    cairo_push_group(context);
+    m_collectsBeforeFirstPage = true;
 }
 
 void PDFRendererContext::beginPage() { beginPage(m_format.bounds(), {}); }
@@ -71,6 +77,11 @@ void PDFRendererContext::beginPage(const QRectF& bounds, const QVariantMap& page
     const QRectF mediaBox = info.value(PdfInfoKeys::mediaBox).toRectF();
 
     cairo_t* context = cgContext();
+    cairo_pattern_t* beforeFirstPage = nullptr;
+    if (m_collectsBeforeFirstPage) {
+        beforeFirstPage = cairo_pop_group(context);
+        m_collectsBeforeFirstPage = false;
+    }
     if (m_hasOpenPage)
         cairo_show_page(context);
     cairo_pdf_surface_set_size(m_surface, mediaBox.width(), mediaBox.height());
@@ -80,6 +91,22 @@ void PDFRendererContext::beginPage(const QRectF& bounds, const QVariantMap& page
 
     cairo_restore(context);
     cairo_save(context);
+    if (beforeFirstPage) {
+        // Under the transformation it was drawn with, so that it lands where
+        // it was drawn on the device: from the page's top-left corner.
+        applyPageSpace(m_format.bounds());
+        cairo_set_source(context, beforeFirstPage);
+        cairo_paint(context);
+        cairo_pattern_destroy(beforeFirstPage);
+        cairo_restore(context);
+        cairo_save(context);
+    }
+    applyPageSpace(mediaBox);
+}
+
+void PDFRendererContext::applyPageSpace(const QRectF& mediaBox)
+{
+    cairo_t* context = cgContext();
     // PDF space: y grows up from the media box's bottom-left corner.
     cairo_matrix_t pdfSpace;
     cairo_matrix_init(&pdfSpace, 1, 0, 0, -1, -mediaBox.x(), mediaBox.y() + mediaBox.height());

@@ -20,7 +20,11 @@ class Url;
 // one ends the page before. Each page starts with a fresh graphics state
 // (one-point lines, black source, no clip) in PDF coordinates: the origin at
 // the bottom left of the media box, or, for a flipped format, at the top
-// left, y growing down. Drawing before the first page lands on the first.
+// left, y growing down. Drawing before the first page lands on the first,
+// drawn in the coordinates of a page of the format's bounds and kept at its
+// place from the top-left corner on a first page of other bounds; the
+// drawing code must leave cairo's saved states balanced until then. Without
+// a page begun it is dropped with the document's pages.
 //
 // Links and destinations take rectangles and points in the current user
 // space (the transformation in force when they are set), like drawing does,
@@ -66,6 +70,9 @@ private:
 
     // The rectangle in the page's device space, as cairo's "rect" attribute.
     QString deviceRect(const QRectF& rect) const;
+    // Sets the transformation of a page of that media box: PDF space, or
+    // flipped with the format's height.
+    void applyPageSpace(const QRectF& mediaBox);
     void tag(const char* name, const QString& attributes);
     void keepPageTags();
 
@@ -75,4 +82,6 @@ private:
     bool m_hasOpenPage = false;
     bool m_pageKeepsTags = false;
     bool m_hasPages = false;
+    // Drawing goes to the group of what comes before the first page.
+    bool m_collectsBeforeFirstPage = false;
 };

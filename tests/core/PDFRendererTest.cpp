@@ -264,6 +264,50 @@ TEST_F(PDFRendererTest, DrawingLandsOnItsPage)
     EXPECT_EQ(lineWidths[1], 1.0);
 }
 
+// What the drawing code draws before it begins a page lands on the first
+// page, in the coordinates a page of the format's bounds has, and keeps its
+// place from the top-left corner on a first page of other bounds; the pages
+// after it do not get it.
+TEST_F(PDFRendererTest, DrawingBeforeTheFirstPageLandsOnIt)
+{
+    struct Case {
+        const char* name;
+        bool flipped;
+        QRectF firstPage;
+        int row; // of the square filled at (0, 0) before the page
+        int ownRow; // of the page's own square: flipped with the format's height
+    };
+    const QRectF sheet(0, 0, 100, 50);
+    const std::vector<Case> cases = {
+        { "flipped", true, sheet, 5, 5 },
+        { "not flipped", false, sheet, 45, 45 },
+        { "taller first page", true, QRectF(0, 0, 100, 80), 5, 35 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PDFRenderer renderer(sheet, PDFRendererFormat({}, c.flipped));
+        const QByteArray pdf = renderer.pdfData([&c](PDFRendererContext& context) {
+            context.fill(QRectF(0, 0, 10, 10));
+            showText(context.cgContext(), QPointF(30, c.flipped ? 20 : 30), "Before");
+            context.beginPage(c.firstPage, {});
+            context.fill(QRectF(20, 0, 10, 10));
+            context.beginPage();
+        });
+        EXPECT_EQ(pageCount(pdf), 2);
+        const cv::Mat first = page(pdf, 1).pixels();
+        ASSERT_EQ(first.rows, int(c.firstPage.height()));
+        EXPECT_EQ(first.at<cv::Vec3b>(c.row, 5), cv::Vec3b(0, 0, 0));
+        EXPECT_EQ(first.at<cv::Vec3b>(c.ownRow, 25), cv::Vec3b(0, 0, 0));
+        EXPECT_EQ(first.at<cv::Vec3b>(first.rows - 1 - c.row, 5), cv::Vec3b(255, 255, 255));
+        if (c.flipped) {
+            EXPECT_EQ(text(pdf, 1), QStringLiteral("Before"));
+        }
+        const cv::Mat second = page(pdf, 2).pixels();
+        EXPECT_EQ(second.at<cv::Vec3b>(c.row, 5), cv::Vec3b(255, 255, 255));
+        EXPECT_EQ(text(pdf, 2), QString());
+    }
+}
+
 // The text entries of the document information reach the document, with or
 // without pages; entries that cannot be written are named in a diagnostic
 // line.

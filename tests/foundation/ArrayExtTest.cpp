@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "foundation/system/ArrayExt.h"
 #include "foundation/system/SequenceExt.h"
@@ -78,5 +79,31 @@ TEST(ArrayExt, RepushMovesTheFirstEqualElementToTheEnd)
         QStringList list = c.list;
         ArrayExt::repush(list, QString::fromLatin1(c.item));
         EXPECT_EQ(list, c.expected);
+    }
+}
+
+// The item may be an element of the list itself: the value it had is the
+// one appended, whatever the removal does to the element.
+TEST(ArrayExt, RepushTakesAnElementOfTheListItself)
+{
+    const auto words
+        = [](const char* text) { return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts); };
+    struct Case {
+        const char* list;
+        qsizetype index;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "alpha beta gamma", 0, "beta gamma alpha" },
+        { "alpha beta gamma", 1, "alpha gamma beta" },
+        { "alpha beta gamma", 2, "alpha beta gamma" },
+        { "alpha beta alpha", 2, "beta alpha alpha" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " / " + std::to_string(c.index));
+        // A list and strings of its own, shared with nothing.
+        QStringList list = words(c.list);
+        ArrayExt::repush(list, list.at(c.index));
+        EXPECT_EQ(list, words(c.expected));
     }
 }

@@ -66,8 +66,28 @@ TEST(ColorTest, GradientRunsFromTheColourAtTheBottomToALighterTop)
     EXPECT_EQ(gradient.stops().at(1).second, NSColor(0.56, 0.12, 0.12, 1.0).toQColor());
 }
 
+// The tests change the application palette and the kit's selector
+// background, which the whole process shares: each gets them back as they
+// were.
 class ColorThemeTest : public SandboxTest
 {
+protected:
+    void SetUp() override
+    {
+        SandboxTest::SetUp();
+        m_palette = QApplication::palette();
+        m_msysbg = Color::MSysBG();
+    }
+    void TearDown() override
+    {
+        Color::setMSysBG(m_msysbg);
+        QApplication::setPalette(m_palette);
+        SandboxTest::TearDown();
+    }
+
+private:
+    QPalette m_palette;
+    Color m_msysbg;
 };
 
 // With the key false or never set every theme colour is dark, whatever the

@@ -173,7 +173,10 @@ TEST_F(PrefGeneralViewTest, LanguagePickerListsEveryLanguage)
         EXPECT_EQ(picker->itemText(i), MLangs::description(MLangs::allCases[size_t(i)]));
     EXPECT_EQ(picker->currentText(), QStringLiteral("System"));
 
-    // A page made later shows the stored language.
+    // A page made later shows the stored language. The open page is closed
+    // first: it would take the write for the user's choice and restart the
+    // program, which ends the test's process.
+    m_page.reset();
     SettingsStore::standard().set(Keys::appCustomLanguage, MLang::german);
     PrefGeneralView later(m_selection, GlobalViewModel::shared());
     EXPECT_EQ(later.languagePicker()->currentText(), QStringLiteral("German"));

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -56,6 +59,31 @@ struct Canvas {
 
 using Edge = EdgeBorder::Edge;
 
+// Whether if_ and ifElse build for a view of that type and transforms
+// returning those types, and what they give.
+template <typename View, typename Made>
+concept BuildsIf = requires(View* view)
+{
+    ViewModifiers::if_(view, true, [](View*) { return Made {}; });
+};
+template <typename View, typename Made, typename Other>
+concept BuildsIfElse = requires(View* view)
+{
+    ViewModifiers::ifElse(
+        view, true, [](View*) { return Made {}; }, [](View*) { return Other {}; });
+};
+template <typename View, typename Made>
+using IfResult = decltype(ViewModifiers::if_(std::declval<View*>(), true, [](View*) { return Made {}; }));
+
+// Unrelated types do not build; related ones give their common base.
+static_assert(!BuildsIf<QLabel, PlaceholderStack*>);
+static_assert(!BuildsIf<QLabel, int>);
+static_assert(!BuildsIfElse<QWidget, QLabel*, PlaceholderStack*>);
+static_assert(std::is_same_v<IfResult<QWidget, PlaceholderStack*>, QWidget*>);
+static_assert(std::is_same_v<IfResult<QLabel, QWidget*>, QWidget*>);
+static_assert(std::is_same_v<IfResult<QLabel, QLabel*>, QLabel*>);
+static_assert(BuildsIfElse<QLabel, QLabel*, QWidget*>);
+
 } // namespace
 
 class ViewModifiersDecorationsTest : public SandboxTest
@@ -106,36 +134,85 @@ TEST_F(ViewModifiersDecorationsTest, ConditionalBuildersChooseTheirBranch)
     EXPECT_EQ(ViewModifiers::toAnyView(&view), &view);
 }
 
+// Without the condition the builders give back the view itself, typed as
+// what it has in common with the transform's view: never the view taken for
+// the transform's type.
+TEST_F(ViewModifiersDecorationsTest, ConditionalBuildersGiveBackTheViewAsItIs)
+{
+    QLabel label;
+    QWidget* view = &label;
+    int calls = 0;
+    const auto stack = [&calls](QWidget* w) {
+        ++calls;
+        return ViewModifiers::placeholder(w, false, Qt::AlignCenter, new QWidget);
+    };
+    const auto same = [](QWidget* w) { return w; };
+
+    QWidget* shown = ViewModifiers::if_(view, false, stack);
+    EXPECT_EQ(shown, view);
+    shown = ViewModifiers::ifElse(view, false, stack, same);
+    EXPECT_EQ(shown, view);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(label.parent(), nullptr);
+}
+
 // The rounded background lies under the content, the rounded border over
-// it; both leave the corners alone.
+// it; both leave the corners alone. The border's line is centred on the
+// outline: half of it inside the widget, half around it.
 TEST_F(ViewModifiersDecorationsTest, RoundedBackgroundAndBorder)
 {
     Canvas canvas;
     auto* filled = new Content(&canvas.window);
     ViewModifiers::sysRoundBG(filled, 12, Color(QStringLiteral("#ff0000")));
     auto* framed = new Content(&canvas.window);
-    framed->move(0, 100);
+    framed->move(50, 100);
     ViewModifiers::sysRoundBorder(framed, 12, Color(QStringLiteral("#00c800")), 4);
     auto* child = new QLabel(QStringLiteral("x"), framed);
     child->setAutoFillBackground(true);
     child->setGeometry(0, 25, 100, 10);
     canvas.show();
+    WidgetGrab::keepShot(canvas.window, QStringLiteral("round-border"));
 
     const QImage bg = WidgetGrab::grab(*filled);
     EXPECT_TRUE(WidgetGrab::near(bg.pixelColor(10, 30), red));
     EXPECT_TRUE(WidgetGrab::near(bg.pixelColor(50, 30), blue));
     EXPECT_TRUE(WidgetGrab::near(bg.pixelColor(0, 0), ::canvas));
 
-    const QImage border = WidgetGrab::grab(*framed);
-    // The inner half of the line: two pixels along each edge.
-    EXPECT_TRUE(WidgetGrab::near(border.pixelColor(50, 0), green));
-    EXPECT_TRUE(WidgetGrab::near(border.pixelColor(50, 1), green));
-    EXPECT_FALSE(WidgetGrab::near(border.pixelColor(50, 3), green));
-    EXPECT_TRUE(WidgetGrab::near(border.pixelColor(99, 45), green));
-    EXPECT_TRUE(WidgetGrab::near(border.pixelColor(50, 50), ::canvas));
-    EXPECT_FALSE(WidgetGrab::near(border.pixelColor(0, 0), green));
+    // The line is four pixels wide on every side: two inside, two outside.
+    const QImage window = WidgetGrab::grab(canvas.window);
+    struct Probe {
+        const char* side;
+        QPoint first; // the outermost pixel of the line
+        QPoint step; // one pixel inwards
+    };
+    const Probe probes[] = {
+        { "top", QPoint(100, 98), QPoint(0, 1) },
+        { "bottom", QPoint(100, 161), QPoint(0, -1) },
+        { "left", QPoint(48, 145), QPoint(1, 0) },
+        { "right", QPoint(151, 145), QPoint(-1, 0) },
+    };
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(probe.side);
+        EXPECT_TRUE(WidgetGrab::near(window.pixelColor(probe.first - probe.step), ::canvas));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(WidgetGrab::near(window.pixelColor(probe.first + i * probe.step), green)) << i;
+        EXPECT_FALSE(WidgetGrab::near(window.pixelColor(probe.first + 4 * probe.step), green));
+    }
+    // Rounded corners: the corner pixel itself stays clear.
+    EXPECT_FALSE(WidgetGrab::near(window.pixelColor(49, 99), green));
+    EXPECT_TRUE(WidgetGrab::near(window.pixelColor(100, 150), ::canvas));
     // Above a child added after the border.
-    EXPECT_TRUE(WidgetGrab::near(border.pixelColor(1, 30), green));
+    EXPECT_TRUE(WidgetGrab::near(window.pixelColor(51, 130), green));
+
+    // A widget that is a window of its own shows the inner half.
+    Content alone;
+    ViewModifiers::sysRoundBorder(&alone, 12, Color(QStringLiteral("#00c800")), 4);
+    alone.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&alone));
+    const QImage own = WidgetGrab::grab(alone);
+    EXPECT_TRUE(WidgetGrab::near(own.pixelColor(50, 0), green));
+    EXPECT_TRUE(WidgetGrab::near(own.pixelColor(50, 1), green));
+    EXPECT_FALSE(WidgetGrab::near(own.pixelColor(50, 3), green));
 }
 
 TEST_F(ViewModifiersDecorationsTest, EdgeBorderRectangles)
@@ -238,6 +315,50 @@ TEST_F(ViewModifiersDecorationsTest, GlowIsThreeShadowsAroundTheSilhouette)
     const QImage one = GlowLayer::blurredAlpha(QImage(40, 40, QImage::Format_ARGB32_Premultiplied), 3);
     EXPECT_EQ(one.size(), QSize(40 + 2 * GlowLayer::margin(3), 40 + 2 * GlowLayer::margin(3)));
     EXPECT_GT(image.pixelColor(78, 100).red() - ::canvas.red(), 0);
+}
+
+// A glow given to a widget before it has a parent shows once a layout
+// takes the widget, and goes along when another window's layout takes it.
+TEST_F(ViewModifiersDecorationsTest, GlowFollowsItsWidgetIntoLayouts)
+{
+    auto* view = new QWidget;
+    view->setFixedSize(40, 40);
+    QPalette palette;
+    palette.setColor(QPalette::Window, Qt::white);
+    view->setPalette(palette);
+    view->setAutoFillBackground(true);
+    ViewModifiers::glow(view, Color(QStringLiteral("#ff0000")), 9);
+
+    const auto glowsAround = [view](QWidget& window) {
+        const QImage image = WidgetGrab::grab(window);
+        const QRect at = view->geometry();
+        int reddish = 0;
+        for (const QPoint p : { QPoint(at.left() - 2, at.center().y()),
+                 QPoint(at.right() + 2, at.center().y()),
+                 QPoint(at.center().x(), at.top() - 2),
+                 QPoint(at.center().x(), at.bottom() + 2) }) {
+            const QColor c = image.pixelColor(p);
+            reddish += c.red() > c.green() + 60 ? 1 : 0;
+        }
+        return reddish == 4;
+    };
+
+    Canvas first;
+    auto* firstLayout = new QVBoxLayout(&first.window);
+    firstLayout->addWidget(view, 0, Qt::AlignCenter);
+    first.show();
+    ASSERT_TRUE(waitUntil([&] { return glowsAround(first.window); }));
+    WidgetGrab::keepShot(first.window, QStringLiteral("glow-into-layout"));
+
+    Canvas second;
+    auto* secondLayout = new QVBoxLayout(&second.window);
+    secondLayout->addStretch();
+    secondLayout->addWidget(view, 0, Qt::AlignRight);
+    second.show();
+    ASSERT_TRUE(waitUntil([&] { return view->isVisible() && glowsAround(second.window); }));
+    WidgetGrab::keepShot(second.window, QStringLiteral("glow-moved"));
+    const QImage left = WidgetGrab::grab(first.window);
+    EXPECT_EQ(WidgetGrab::count(left, ::canvas, 8), left.width() * left.height());
 }
 
 TEST_F(ViewModifiersDecorationsTest, GradientBackgrounds)

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -148,6 +149,42 @@ TEST_F(ViewModifiersInteractionTest, AnimationCompletionIsPostedWhenTheTargetIsR
     ASSERT_TRUE(waitUntil([&animated] { return animated > 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(animated, 1);
+}
+
+// The end of an animation is found also where its last frame, computed as
+// start + (end - start) * 1, misses the end value by a rounding error.
+TEST_F(ViewModifiersInteractionTest, AnimationCompletionFiresOnceAtTheEndOfEveryRange)
+{
+    struct Case {
+        const char* name;
+        QVariant from;
+        QVariant to;
+        QEasingCurve::Type easing;
+    };
+    const Case cases[] = {
+        { "0.7 to 0.1", 0.7, 0.1, QEasingCurve::Linear },
+        { "10.3 to 0.7", 10.3, 0.7, QEasingCurve::Linear },
+        { "0.1 to 0.7, eased", 0.1, 0.7, QEasingCurve::InOutQuad },
+        { "1e6 to 0.1", 1e6, 0.1, QEasingCurve::Linear },
+        { "0 to 1", 0.0, 1.0, QEasingCurve::Linear },
+        { "points", QPointF(0.7, 10.3), QPointF(0.1, 0.7), QEasingCurve::OutCubic },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantAnimation animation;
+        animation.setStartValue(c.from);
+        animation.setEndValue(c.to);
+        animation.setEasingCurve(c.easing);
+        animation.setDuration(40);
+        int completions = 0;
+        ViewModifiers::onAnimationCompleted(&animation, [&completions] { ++completions; });
+        QSignalSpy finished(&animation, &QAbstractAnimation::finished);
+        animation.start();
+        ASSERT_TRUE(finished.wait(5000));
+        EXPECT_TRUE(waitUntil([&completions] { return completions > 0; }, 1000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(completions, 1);
+    }
 }
 
 // The reader below another decides what the upper one reports.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include <QList>
 #include <QSet>
@@ -43,14 +44,15 @@ template <typename T> std::optional<T> at(const QList<T>& list, qsizetype index)
 
 // Moves the first element equal to item to the end, as item itself; later
 // equal elements stay where they are. Without an equal element the list is
-// left unchanged (item is not appended).
-template <typename T> void repush(QList<T>& list, const T& item)
+// left unchanged (item is not appended). item is taken by value: it may be
+// an element of the list, which the removal destroys or moves.
+template <typename T> void repush(QList<T>& list, T item)
 {
     const qsizetype index = list.indexOf(item);
     if (index < 0)
         return;
     list.removeAt(index);
-    list.append(item);
+    list.append(std::move(item));
 }
 
 // The last path component of each URL, in order.
