@@ -7,7 +7,7 @@
     X(textClickToDownloadAiModel)      \
     X(textAppEmbedModelCantDelete)     \
     X(textCurrentHasUnfinishDownl)     \
-    X(textGetAiModels)                 \
+    X(textGetAiModel)                  \
     X(textScale)                       \
     X(textReduceDenoise)               \
     X(textStyle)                       \

@@ -314,7 +314,7 @@ TEST_P(WindowLanguageTest, ModelSelectorAndTaskTable)
             QStringLiteral("textBlur"),
             QStringLiteral("textThin"),
             QStringLiteral("textThick"),
-            QStringLiteral("textGetAiModels"),
+            QStringLiteral("textGetAiModel"),
             QStringLiteral("textMName_colorizerA"),
             QStringLiteral("textMName_pen"),
             QStringLiteral("textCompressOutFileToWebpFo"),
