@@ -218,9 +218,9 @@ TEST_F(ContentViewTest, MainButtonFollowsTheTaskState)
     vm().setTaskViewModel(nullptr);
 }
 
-// The output-folder menu: shown while folders are remembered, its blank
-// first entry clears the choice, the others choose a remembered folder; the
-// open button is there while a folder is chosen.
+// The output-folder menu: shown while folders are remembered, its first
+// entry, labelled with what it does, clears the choice, the others choose a
+// remembered folder; the open button is there while a folder is chosen.
 TEST_F(ContentViewTest, OutputFolderMenuChoosesAmongTheRememberedFolders)
 {
     auto* view = find<OutputFolderView>(QStringLiteral("outputFolderView"));
@@ -238,7 +238,8 @@ TEST_F(ContentViewTest, OutputFolderMenuChoosesAmongTheRememberedFolders)
 
     QList<QAction*> items = view->menu()->actions();
     ASSERT_EQ(items.size(), 4);
-    EXPECT_TRUE(items[0]->text().isEmpty());
+    EXPECT_EQ(items[0]->text(), MainWindowText::textAskForOutputFolderAtStart());
+    EXPECT_NE(items[0]->text(), QStringLiteral("textAskForOutputFolderAtStart")) << "the tables hold it";
     EXPECT_TRUE(items[1]->isSeparator());
     EXPECT_EQ(items[3]->text(), UrlExt::friendlyFolderPath(first));
     items[3]->trigger();

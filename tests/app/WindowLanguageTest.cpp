@@ -252,6 +252,7 @@ TEST_P(WindowLanguageTest, MainProgramWindows)
             QStringLiteral("textSelectImages"),
             QStringLiteral("textScale"),
             QStringLiteral("textAddDemoImages"),
+            QStringLiteral("textAskForOutputFolderAtStart"),
             QStringLiteral("textEmbedLumvaneWithMacosFinderTips") },
         "main window");
     expectNoEnglish(shown, "main window");
