@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAction>
 #include <QDir>
 #include <QDropEvent>
@@ -26,15 +29,49 @@
 #include "foundation/text/MText.h"
 #include "foundation/url/UrlImage.h"
 #include "foundation/url/UrlNaming.h"
+#include "interface/ThemePalette.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskListModel.h"
 #include "pipeline/TaskViewModel.h"
 #include "settings/Keys.h"
 #include "support/ImageCompare.h"
 #include "support/SandboxTest.h"
+#include "support/WidgetGrab.h"
+#include "views/MColor.h"
 #include "views/MWinKit.h"
+#include "views/MainTableView.h"
 #include "views/PrefViewModel.h"
 #include "views/PrefWin.h"
+#include "views/TableCellStyle.h"
+#include "views/TaskTable.h"
+
+namespace
+{
+
+// The contrast ratio of two opaque colours by their relative luminance, as
+// the accessibility guidelines define it: 1 (none) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// A colour, maybe translucent, painted over an opaque one.
+QColor over(const QColor& color, const QColor& backdrop)
+{
+    const double a = color.alphaF();
+    const auto mix = [a](double top, double bottom) { return top * a + bottom * (1 - a); };
+    return QColor::fromRgbF(float(mix(color.redF(), backdrop.redF())),
+        float(mix(color.greenF(), backdrop.greenF())),
+        float(mix(color.blueF(), backdrop.blueF())));
+}
+
+} // namespace
 
 // The main window's content: the road of a task from a drop to the files on
 // disk, the main button in every state, the output-folder menu, the toast
@@ -315,4 +352,39 @@ TEST_F(ContentViewTest, TipBarOpensTheIntegrationPage)
     EXPECT_FALSE(tip->isVisible());
     settings().set(Keys::embedFinderBottomTips, true);
     EXPECT_TRUE(tip->isVisible());
+}
+
+// Text that must be read, secondary and tertiary lines included, stands at
+// least 4.5:1 from what it is painted on, in either look: the tip on its
+// tinted bar, sizes and dimensions on the task table's rows, faint captions
+// on the window and in lists.
+TEST_F(ContentViewTest, TextsThatMustBeReadStandOutInBothLooks)
+{
+    constexpr double readable = 4.5;
+    vm().addImageFiles({ photo(QStringLiteral("a.png")), photo(QStringLiteral("b.png")) });
+    auto* tip = find<MainBottomStateView>(QStringLiteral("mainBottomStateView"));
+    const auto* tipText = tip->findChild<QLabel*>();
+    ASSERT_NE(tipText, nullptr);
+    const TaskTable* table = find<MainTableView>(QStringLiteral("mainTableView"))->table();
+    for (const bool light : { true, false }) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        settings().set(Keys::colorSchemeLight, light);
+        ThemePalette::applyToApplication(light);
+        const QPalette window = m_view->palette();
+        const QColor bar = over(MColor::borderColor().toQColor(), window.color(QPalette::Window));
+        EXPECT_GE(contrast(tipText->palette().color(tipText->foregroundRole()), bar), readable);
+
+        const QPalette rows = table->palette();
+        for (const QPalette::ColorRole role : { QPalette::Base, QPalette::AlternateBase }) {
+            SCOPED_TRACE(role);
+            const QColor row = rows.color(role);
+            EXPECT_GE(contrast(over(TableCellStyle::tertiaryColor(rows, false), row), row), readable);
+            EXPECT_GE(contrast(rows.color(QPalette::PlaceholderText), row), readable);
+            EXPECT_GE(contrast(rows.color(QPalette::Text), row), readable);
+        }
+        EXPECT_GE(contrast(window.color(QPalette::PlaceholderText), window.color(QPalette::Window)), readable);
+        EXPECT_GE(contrast(window.color(QPalette::WindowText), window.color(QPalette::Window)), readable);
+        QCoreApplication::processEvents();
+        WidgetGrab::keepShot(*m_view, light ? QStringLiteral("content-light") : QStringLiteral("content-dark"));
+    }
 }
