@@ -315,6 +315,57 @@ TEST_F(ContentViewTest, ToastShowsForTwoSecondsOrUntilClicked)
     EXPECT_FALSE(toast->isVisible());
 }
 
+// The toast's box holds its whole text inside its padding, descenders
+// included: a short text on one line, a long one wrapped onto several, in
+// either look.
+TEST_F(ContentViewTest, ToastBoxHoldsItsWholeText)
+{
+    auto* toast = find<ToastView>(QStringLiteral("toastView"));
+    const QMargins padding(ToastView::padding, ToastView::padding, ToastView::padding, ToastView::padding);
+    const QString texts[] = {
+        QStringLiteral("Pasted, typography gyp"),
+        QStringLiteral("A longer notice, jumping quickly by the lazy grey fox, that wraps onto several lines gyp"),
+    };
+    for (const bool light : { true, false }) {
+        settings().set(Keys::colorSchemeLight, light);
+        ThemePalette::applyToApplication(light);
+        for (const QString& text : texts) {
+            SCOPED_TRACE((light ? "light: " : "dark: ") + text.toStdString());
+            vm().setShowToastString(text);
+            vm().setShowToast(true);
+            ASSERT_TRUE(toast->isVisible());
+            const QRect inside = toast->rect().marginsRemoved(padding);
+            const QRect needed
+                = QFontMetrics(toast->font()).boundingRect(QRect(0, 0, inside.width(), 10000), Qt::TextWordWrap, text);
+            EXPECT_GE(inside.height(), needed.height());
+            EXPECT_LE(toast->width(), m_view->workingArea()->width());
+
+            // The ink: every pixel of the text's colour lies within the box,
+            // at least half its padding away from its edges.
+            const QImage shot = WidgetGrab::grab(*toast);
+            const QColor ink = toast->palette().color(toast->foregroundRole());
+            int top = shot.height();
+            int bottom = -1;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = padding.left(); x < shot.width() - padding.right(); ++x) {
+                    if (WidgetGrab::near(shot.pixelColor(x, y), ink, 40)) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            }
+            ASSERT_GE(bottom, 0) << "no text drawn";
+            EXPECT_GE(top, padding.top() / 2);
+            EXPECT_LT(bottom, shot.height() - padding.bottom() / 2);
+            WidgetGrab::keepShot(*toast,
+                QStringLiteral("toast-%1-%2")
+                    .arg(light ? QStringLiteral("light") : QStringLiteral("dark"))
+                    .arg(text.size()));
+            vm().setShowToast(false);
+        }
+    }
+}
+
 // Paste adds copied image files and says so; https text offers addresses
 // that are no local files, so nothing is added and nothing shown.
 TEST_F(ContentViewTest, PasteAddsCopiedFilesOnly)
