@@ -279,6 +279,10 @@ TEST_F(ContentViewTest, OutputFolderMenuChoosesAmongTheRememberedFolders)
     EXPECT_NE(items[0]->text(), QStringLiteral("textAskForOutputFolderAtStart")) << "the tables hold it";
     EXPECT_TRUE(items[1]->isSeparator());
     EXPECT_EQ(items[3]->text(), UrlExt::friendlyFolderPath(first));
+    view->menu()->popup(label->mapToGlobal(QPoint(0, label->height())));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->menu()));
+    WidgetGrab::keepShot(*view->menu(), QStringLiteral("output-folder-menu"));
+    view->menu()->close();
     items[3]->trigger();
     EXPECT_EQ(vm().outputFolder(), first);
     EXPECT_EQ(
