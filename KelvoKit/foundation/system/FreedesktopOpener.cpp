@@ -89,10 +89,11 @@ bool FreedesktopOpener::showItems(const QList<QUrl>& items)
     for (qsizetype i = 0; i < folders.size(); ++i) {
         const QUrl folder = folders[i];
         const auto openFolder = [folder] { QDesktopServices::openUrl(folder); };
-        if (itemsOf[i].size() == 1)
+        if (itemsOf[i].size() == 1) {
             callFileManager(bus(), QStringLiteral("ShowItems"), itemsOf[i], openFolder);
-        else
+        } else {
             callFileManager(bus(), QStringLiteral("ShowFolders"), { folder }, openFolder);
+        }
     }
     return true;
 }
