@@ -68,7 +68,7 @@ void ToastView::place()
     // padding around it.
     ensurePolished();
     const QWidget* area = parentWidget();
-    const int width = std::min(area->width() - 2 * padding, std::max(minimumBoxWidth, sizeHint().width()));
+    const int width = std::max(0, std::min(area->width() - 2 * padding, std::max(minimumBoxWidth, sizeHint().width())));
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
     setGeometry((area->width() - width) / 2, (area->height() - height) / 2, width, height);
 }
