@@ -14,4 +14,5 @@
     X(textAddImages)                       \
     X(textPasteDone)                       \
     X(textEmbedLumvaneWithMacosFinderTips) \
-    X(textAddDemoImages)
+    X(textAddDemoImages)                   \
+    X(textAskForOutputFolderAtStart)

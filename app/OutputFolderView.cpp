@@ -90,7 +90,8 @@ void OutputFolderView::refresh()
     m_open->setVisible(folder.has_value());
 
     m_menu->clear();
-    QAction* none = m_menu->addAction(QString());
+    // Clears the choice, so the next start asks for a folder.
+    QAction* none = m_menu->addAction(MainWindowText::textAskForOutputFolderAtStart());
     none->setObjectName(QStringLiteral("noOutputFolder"));
     connect(none, &QAction::triggered, this, [this] { m_globalViewModel.setOutputFolder(std::nullopt); });
     m_menu->addSeparator();

@@ -8,8 +8,9 @@ class QMenu;
 class QToolButton;
 
 // The chosen output folder and the remembered ones: a menu labelled
-// "textOutputFolder: " and the folder's friendly path, whose first, empty
-// item clears the choice and whose other items choose a remembered folder,
+// "textOutputFolder: " and the folder's friendly path, whose first item
+// ("textAskForOutputFolderAtStart") clears the choice, so the next start asks
+// for a folder, and whose other items choose a remembered folder,
 // and beside it, while a folder is chosen, a button that opens it in the
 // file manager. Main thread.
 class OutputFolderView final : public QWidget

@@ -13,8 +13,8 @@
 namespace
 {
 
-constexpr int padding = 16;
 constexpr double radius = 10;
+constexpr int minimumBoxWidth = 220;
 
 } // namespace
 
@@ -26,7 +26,9 @@ ToastView::ToastView(GlobalViewModel& globalViewModel, QWidget* area)
     setObjectName(QStringLiteral("toastView"));
     setAlignment(Qt::AlignCenter);
     setFont(TextStyle::title3());
-    setContentsMargins(padding, padding, padding, padding);
+    // The label's own margin: it counts in the size the text asks for, where
+    // a frame's contents margins are reset by the style when it is polished.
+    setMargin(padding);
     setWordWrap(true);
     setCursor(Qt::PointingHandCursor);
     m_timer->setSingleShot(true);
@@ -62,8 +64,11 @@ void ToastView::dismiss()
 
 void ToastView::place()
 {
+    // Measured with the font and margin it is drawn with: the text and the
+    // padding around it.
+    ensurePolished();
     const QWidget* area = parentWidget();
-    const int width = std::min(area->width() - 2 * padding, std::max(220, sizeHint().width()));
+    const int width = std::max(0, std::min(area->width() - 2 * padding, std::max(minimumBoxWidth, sizeHint().width())));
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
     setGeometry((area->width() - width) / 2, (area->height() - height) / 2, width, height);
 }
@@ -76,7 +81,9 @@ void ToastView::mousePressEvent(QMouseEvent* event)
 
 bool ToastView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+    // Also while the area itself is not shown yet: the toast is placed anew
+    // whenever the area's size changes and the toast is up.
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !isHidden())
         place();
     return QLabel::eventFilter(watched, event);
 }

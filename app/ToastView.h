@@ -17,6 +17,8 @@ class ToastView final : public QLabel
 
 public:
     static constexpr int durationMs = 2000;
+    // The room between the box's edge and its text, on every side.
+    static constexpr int padding = 16;
 
     // A child of area, centred over it.
     ToastView(GlobalViewModel& globalViewModel, QWidget* area);

@@ -11,7 +11,10 @@ namespace
 {
 
 // The colours of one look. Text is slightly softer than pure black or white,
-// as on the desktops the program's pictures come from.
+// as on the desktops the program's pictures come from. The placeholder is
+// the faint text of secondary lines (captions, tips, sizes): it keeps a
+// contrast of at least 4.5:1 on the window, the lists and the window tinted
+// with the border colour, so it stays readable.
 struct Scheme {
     QRgb window;
     QRgb text;
@@ -47,7 +50,7 @@ constexpr Scheme lightScheme {
     0xFF0068DA, // link
     0xFF7A3EC8, // visited link
     0xFFFFFFE6, // tool tip
-    0xFF8E8E93, // placeholder
+    0xFF58585D, // placeholder
     0xFFA3A3A6, // disabled text
     0xFFFF3B30, // bright text
 };
@@ -67,7 +70,7 @@ constexpr Scheme darkScheme {
     0xFF419CFF, // link
     0xFFB987FF, // visited link
     0xFF3C3C3C, // tool tip
-    0xFF8A8A8E, // placeholder
+    0xFFA0A0A5, // placeholder
     0xFF737376, // disabled text
     0xFFFF453A, // bright text
 };

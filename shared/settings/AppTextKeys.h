@@ -10,7 +10,7 @@
     X(textNoModelServerSetUp)          \
     X(textNoBackupModelServerSetUp)    \
     X(textModelServerAddressNotUsed)   \
-    X(textGetAiModels)                 \
+    X(textGetAiModel)                  \
     X(textScale)                       \
     X(textReduceDenoise)               \
     X(textStyle)                       \

@@ -252,7 +252,7 @@ void ModelSelectorView::rebuildModelMenu()
     for (const RModel& model : models)
         m_modelMenu->addItem(AppText::modelName(model.modelKey), model.modelKey);
     m_modelMenu->insertSeparator(m_modelMenu->count());
-    m_modelMenu->addItem(AppText::textGetAiModels(), moreEntry);
+    m_modelMenu->addItem(AppText::textGetAiModel(), moreEntry);
     showSelectionInMenu();
 }
 

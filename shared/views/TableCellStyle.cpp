@@ -8,10 +8,11 @@
 namespace
 {
 
-// The opacity of tertiary values over the text colour; on a selected row,
-// over the selection's strong colour, half opacity would leave them
-// unreadable, so they stay nearly as strong as the row's text there.
-constexpr float tertiaryOpacity = 0.5F;
+// The opacity of tertiary values over the text colour: fainter than the
+// row's text, yet at least 4.5:1 against the rows of either look. On a
+// selected row, over the selection's strong colour, they stay nearly as
+// strong as the row's text.
+constexpr float tertiaryOpacity = 0.65F;
 constexpr float selectedTertiaryOpacity = 0.85F;
 
 } // namespace

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAction>
 #include <QDir>
 #include <QDropEvent>
@@ -26,15 +29,49 @@
 #include "foundation/text/MText.h"
 #include "foundation/url/UrlImage.h"
 #include "foundation/url/UrlNaming.h"
+#include "interface/ThemePalette.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskListModel.h"
 #include "pipeline/TaskViewModel.h"
 #include "settings/Keys.h"
 #include "support/ImageCompare.h"
 #include "support/SandboxTest.h"
+#include "support/WidgetGrab.h"
+#include "views/MColor.h"
 #include "views/MWinKit.h"
+#include "views/MainTableView.h"
 #include "views/PrefViewModel.h"
 #include "views/PrefWin.h"
+#include "views/TableCellStyle.h"
+#include "views/TaskTable.h"
+
+namespace
+{
+
+// The contrast ratio of two opaque colours by their relative luminance, as
+// the accessibility guidelines define it: 1 (none) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// A colour, maybe translucent, painted over an opaque one.
+QColor over(const QColor& color, const QColor& backdrop)
+{
+    const double a = color.alphaF();
+    const auto mix = [a](double top, double bottom) { return top * a + bottom * (1 - a); };
+    return QColor::fromRgbF(float(mix(color.redF(), backdrop.redF())),
+        float(mix(color.greenF(), backdrop.greenF())),
+        float(mix(color.blueF(), backdrop.blueF())));
+}
+
+} // namespace
 
 // The main window's content: the road of a task from a drop to the files on
 // disk, the main button in every state, the output-folder menu, the toast
@@ -218,9 +255,9 @@ TEST_F(ContentViewTest, MainButtonFollowsTheTaskState)
     vm().setTaskViewModel(nullptr);
 }
 
-// The output-folder menu: shown while folders are remembered, its blank
-// first entry clears the choice, the others choose a remembered folder; the
-// open button is there while a folder is chosen.
+// The output-folder menu: shown while folders are remembered, its first
+// entry, labelled with what it does, clears the choice, the others choose a
+// remembered folder; the open button is there while a folder is chosen.
 TEST_F(ContentViewTest, OutputFolderMenuChoosesAmongTheRememberedFolders)
 {
     auto* view = find<OutputFolderView>(QStringLiteral("outputFolderView"));
@@ -238,9 +275,14 @@ TEST_F(ContentViewTest, OutputFolderMenuChoosesAmongTheRememberedFolders)
 
     QList<QAction*> items = view->menu()->actions();
     ASSERT_EQ(items.size(), 4);
-    EXPECT_TRUE(items[0]->text().isEmpty());
+    EXPECT_EQ(items[0]->text(), MainWindowText::textAskForOutputFolderAtStart());
+    EXPECT_NE(items[0]->text(), QStringLiteral("textAskForOutputFolderAtStart")) << "the tables hold it";
     EXPECT_TRUE(items[1]->isSeparator());
     EXPECT_EQ(items[3]->text(), UrlExt::friendlyFolderPath(first));
+    view->menu()->popup(label->mapToGlobal(QPoint(0, label->height())));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->menu()));
+    WidgetGrab::keepShot(*view->menu(), QStringLiteral("output-folder-menu"));
+    view->menu()->close();
     items[3]->trigger();
     EXPECT_EQ(vm().outputFolder(), first);
     EXPECT_EQ(
@@ -275,6 +317,57 @@ TEST_F(ContentViewTest, ToastShowsForTwoSecondsOrUntilClicked)
     ASSERT_TRUE(toast->isVisible());
     EXPECT_TRUE(waitUntil([] { return !vm().showToast(); }, ToastView::durationMs + 2000));
     EXPECT_FALSE(toast->isVisible());
+}
+
+// The toast's box holds its whole text inside its padding, descenders
+// included: a short text on one line, a long one wrapped onto several, in
+// either look.
+TEST_F(ContentViewTest, ToastBoxHoldsItsWholeText)
+{
+    auto* toast = find<ToastView>(QStringLiteral("toastView"));
+    const QMargins padding(ToastView::padding, ToastView::padding, ToastView::padding, ToastView::padding);
+    const QString texts[] = {
+        QStringLiteral("Pasted, typography gyp"),
+        QStringLiteral("A longer notice, jumping quickly by the lazy grey fox, that wraps onto several lines gyp"),
+    };
+    for (const bool light : { true, false }) {
+        settings().set(Keys::colorSchemeLight, light);
+        ThemePalette::applyToApplication(light);
+        for (const QString& text : texts) {
+            SCOPED_TRACE((light ? "light: " : "dark: ") + text.toStdString());
+            vm().setShowToastString(text);
+            vm().setShowToast(true);
+            ASSERT_TRUE(toast->isVisible());
+            const QRect inside = toast->rect().marginsRemoved(padding);
+            const QRect needed
+                = QFontMetrics(toast->font()).boundingRect(QRect(0, 0, inside.width(), 10000), Qt::TextWordWrap, text);
+            EXPECT_GE(inside.height(), needed.height());
+            EXPECT_LE(toast->width(), m_view->workingArea()->width());
+
+            // The ink: every pixel of the text's colour lies within the box,
+            // at least half its padding away from its edges.
+            const QImage shot = WidgetGrab::grab(*toast);
+            const QColor ink = toast->palette().color(toast->foregroundRole());
+            int top = shot.height();
+            int bottom = -1;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = padding.left(); x < shot.width() - padding.right(); ++x) {
+                    if (WidgetGrab::near(shot.pixelColor(x, y), ink, 40)) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            }
+            ASSERT_GE(bottom, 0) << "no text drawn";
+            EXPECT_GE(top, padding.top() / 2);
+            EXPECT_LT(bottom, shot.height() - padding.bottom() / 2);
+            WidgetGrab::keepShot(*toast,
+                QStringLiteral("toast-%1-%2")
+                    .arg(light ? QStringLiteral("light") : QStringLiteral("dark"))
+                    .arg(text.size()));
+            vm().setShowToast(false);
+        }
+    }
 }
 
 // Paste adds copied image files and says so; https text offers addresses
@@ -314,4 +407,39 @@ TEST_F(ContentViewTest, TipBarOpensTheIntegrationPage)
     EXPECT_FALSE(tip->isVisible());
     settings().set(Keys::embedFinderBottomTips, true);
     EXPECT_TRUE(tip->isVisible());
+}
+
+// Text that must be read, secondary and tertiary lines included, stands at
+// least 4.5:1 from what it is painted on, in either look: the tip on its
+// tinted bar, sizes and dimensions on the task table's rows, faint captions
+// on the window and in lists.
+TEST_F(ContentViewTest, TextsThatMustBeReadStandOutInBothLooks)
+{
+    constexpr double readable = 4.5;
+    vm().addImageFiles({ photo(QStringLiteral("a.png")), photo(QStringLiteral("b.png")) });
+    auto* tip = find<MainBottomStateView>(QStringLiteral("mainBottomStateView"));
+    const auto* tipText = tip->findChild<QLabel*>();
+    ASSERT_NE(tipText, nullptr);
+    const TaskTable* table = find<MainTableView>(QStringLiteral("mainTableView"))->table();
+    for (const bool light : { true, false }) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        settings().set(Keys::colorSchemeLight, light);
+        ThemePalette::applyToApplication(light);
+        const QPalette window = m_view->palette();
+        const QColor bar = over(MColor::borderColor().toQColor(), window.color(QPalette::Window));
+        EXPECT_GE(contrast(tipText->palette().color(tipText->foregroundRole()), bar), readable);
+
+        const QPalette rows = table->palette();
+        for (const QPalette::ColorRole role : { QPalette::Base, QPalette::AlternateBase }) {
+            SCOPED_TRACE(role);
+            const QColor row = rows.color(role);
+            EXPECT_GE(contrast(over(TableCellStyle::tertiaryColor(rows, false), row), row), readable);
+            EXPECT_GE(contrast(rows.color(QPalette::PlaceholderText), row), readable);
+            EXPECT_GE(contrast(rows.color(QPalette::Text), row), readable);
+        }
+        EXPECT_GE(contrast(window.color(QPalette::PlaceholderText), window.color(QPalette::Window)), readable);
+        EXPECT_GE(contrast(window.color(QPalette::WindowText), window.color(QPalette::Window)), readable);
+        QCoreApplication::processEvents();
+        WidgetGrab::keepShot(*m_view, light ? QStringLiteral("content-light") : QStringLiteral("content-dark"));
+    }
 }

@@ -252,6 +252,7 @@ TEST_P(WindowLanguageTest, MainProgramWindows)
             QStringLiteral("textSelectImages"),
             QStringLiteral("textScale"),
             QStringLiteral("textAddDemoImages"),
+            QStringLiteral("textAskForOutputFolderAtStart"),
             QStringLiteral("textEmbedLumvaneWithMacosFinderTips") },
         "main window");
     expectNoEnglish(shown, "main window");
@@ -314,7 +315,7 @@ TEST_P(WindowLanguageTest, ModelSelectorAndTaskTable)
             QStringLiteral("textBlur"),
             QStringLiteral("textThin"),
             QStringLiteral("textThick"),
-            QStringLiteral("textGetAiModels"),
+            QStringLiteral("textGetAiModel"),
             QStringLiteral("textMName_colorizerA"),
             QStringLiteral("textMName_pen"),
             QStringLiteral("textCompressOutFileToWebpFo"),

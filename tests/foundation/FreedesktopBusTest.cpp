@@ -202,6 +202,9 @@ TEST_F(FreedesktopBusTest, NotificationsAreAuthorisedByTheServiceAndCarryTheirTe
     }
 }
 
+// Each folder is one call, whatever the file manager makes of several items
+// in one: a lone item is shown selected, several items of one folder by that
+// folder, so a reveal opens one window for each folder.
 TEST_F(FreedesktopBusTest, TheFileManagerShowsItemsAndFoldersByTheirUris)
 {
     const FakeServiceObject* service = serve(QStringLiteral("org.freedesktop.FileManager1"),
@@ -211,22 +214,33 @@ TEST_F(FreedesktopBusTest, TheFileManagerShowsItemsAndFoldersByTheirUris)
     const QString folder = m_sandbox.makeDir(QStringLiteral("Ergebnisse 1"));
     const QString a = m_sandbox.writeFile(QStringLiteral("Ergebnisse 1/Bild ä #2.png"), "a");
     const QString b = m_sandbox.writeFile(QStringLiteral("Ergebnisse 1/b.png"), "b");
+    const QString c = m_sandbox.writeFile(QStringLiteral("Ergebnisse 1/c.png"), "c");
+    const QString d = m_sandbox.writeFile(QStringLiteral("other/d.png"), "d");
 
-    EXPECT_TRUE(opener.showItems({ QUrl::fromLocalFile(a), QUrl::fromLocalFile(b) }));
+    EXPECT_TRUE(opener.showItems({ QUrl::fromLocalFile(a) }));
+    EXPECT_TRUE(opener.showItems({ QUrl::fromLocalFile(a), QUrl::fromLocalFile(b), QUrl::fromLocalFile(c) }));
+    EXPECT_TRUE(opener.showItems({ QUrl::fromLocalFile(d), QUrl::fromLocalFile(a), QUrl::fromLocalFile(b) }));
     EXPECT_TRUE(opener.showFolder(QUrl::fromLocalFile(folder + QLatin1Char('/'))));
-    ASSERT_TRUE(waitUntil([service] { return service->calls().size() == 2; }));
+    EXPECT_FALSE(opener.showItems({}));
+    ASSERT_TRUE(waitUntil([service] { return service->calls().size() >= 5; }));
 
     const std::vector<QDBusMessage> calls = service->calls();
-    const QString encodedFolder = QStringLiteral("file://") + QString::fromUtf8(QUrl::toPercentEncoding(folder, "/"));
+    const auto encoded = [](const QString& path) -> QString {
+        return QStringLiteral("file://") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/"));
+    };
+    const QString encodedFolder = encoded(folder);
     struct Expected {
         QString member;
         QStringList uris;
     };
     const Expected expected[] = {
-        { QStringLiteral("ShowItems"),
-            { encodedFolder + QStringLiteral("/Bild%20%C3%A4%20%232.png"), encodedFolder + QStringLiteral("/b.png") } },
+        { QStringLiteral("ShowItems"), { encodedFolder + QStringLiteral("/Bild%20%C3%A4%20%232.png") } },
+        { QStringLiteral("ShowFolders"), { encodedFolder + QLatin1Char('/') } },
+        { QStringLiteral("ShowItems"), { encoded(d) } },
+        { QStringLiteral("ShowFolders"), { encodedFolder + QLatin1Char('/') } },
         { QStringLiteral("ShowFolders"), { encodedFolder + QLatin1Char('/') } },
     };
+    ASSERT_EQ(calls.size(), std::size(expected));
     for (size_t i = 0; i < calls.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(calls[i].member(), expected[i].member);

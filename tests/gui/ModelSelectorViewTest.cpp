@@ -150,7 +150,9 @@ TEST_F(ModelSelectorViewTest, TheChosenModelDecidesWhichOptionsShow)
         EXPECT_EQ(menu->itemText(int(i)), AppText::modelName(state.models()[i].modelKey));
     }
     EXPECT_TRUE(menu->itemText(menu->count() - 2).isEmpty()) << "the separator";
-    EXPECT_EQ(menu->itemText(menu->count() - 1), AppText::textGetAiModels());
+    // Its text is the table's entry under the menu's own key.
+    EXPECT_NE(AppText::localizedAppText(QStringLiteral("textGetAiModel")), QStringLiteral("textGetAiModel"));
+    EXPECT_EQ(menu->itemText(menu->count() - 1), AppText::localizedAppText(QStringLiteral("textGetAiModel")));
     EXPECT_EQ(menu->itemData(menu->count() - 1).toString(), ModelSelectorView::moreEntry);
     // Shown with the shipped model: its options are in place.
     EXPECT_EQ(menu->currentData().toString(), QStringLiteral("RealESRGAN_x4plus"));

@@ -21,7 +21,9 @@ public:
 
     // Opens a file, folder or address with its default application.
     virtual bool openUrl(const QUrl& url) = 0;
-    // Shows the items in a file manager window, selected.
+    // Shows the items in the file manager, one window for each folder that
+    // holds any: a lone item of its folder selected, several items of one
+    // folder by showing that folder.
     virtual bool showItems(const QList<QUrl>& items) = 0;
     // Opens a file manager window on the folder, nothing selected.
     virtual bool showFolder(const QUrl& folder) = 0;

@@ -23,7 +23,9 @@ QStringList uriList(const QList<QUrl>& urls)
     return uris;
 }
 
-QUrl parentFolder(const QUrl& url) { return url.adjusted(QUrl::StripTrailingSlash | QUrl::RemoveFilename); }
+// The folder that holds the item (a folder's URL may end in a slash), with
+// its trailing slash.
+QUrl parentFolder(const QUrl& url) { return url.adjusted(QUrl::StripTrailingSlash).adjusted(QUrl::RemoveFilename); }
 
 // Calls a method of the file manager with a list of URIs and a start-up id;
 // fallback runs on the main thread when the call cannot be made or fails.
@@ -67,16 +69,32 @@ bool FreedesktopOpener::showItems(const QList<QUrl>& items)
 {
     if (items.isEmpty())
         return false;
-    callFileManager(bus(), QStringLiteral("ShowItems"), items, [items] {
-        QList<QUrl> opened;
-        for (const QUrl& item : items) {
-            const QUrl folder = parentFolder(item);
-            if (!opened.contains(folder)) {
-                opened.append(folder);
-                QDesktopServices::openUrl(folder);
-            }
+    // The items by folder, folders in the order of their first item.
+    QList<QUrl> folders;
+    QList<QList<QUrl>> itemsOf;
+    for (const QUrl& item : items) {
+        const QUrl folder = parentFolder(item);
+        const qsizetype at = folders.indexOf(folder);
+        if (at < 0) {
+            folders.append(folder);
+            itemsOf.append({ item });
+        } else {
+            itemsOf[at].append(item);
         }
-    });
+    }
+    // File managers differ on a ShowItems call with several items: some open
+    // one window showing them all, others a window for each item. So every
+    // folder is one call of its own: a lone item is shown selected in its
+    // folder, several items of one folder are shown by opening that folder.
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const QUrl folder = folders[i];
+        const auto openFolder = [folder] { QDesktopServices::openUrl(folder); };
+        if (itemsOf[i].size() == 1) {
+            callFileManager(bus(), QStringLiteral("ShowItems"), itemsOf[i], openFolder);
+        } else {
+            callFileManager(bus(), QStringLiteral("ShowFolders"), { folder }, openFolder);
+        }
+    }
     return true;
 }
 

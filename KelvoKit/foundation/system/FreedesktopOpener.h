@@ -8,10 +8,10 @@
 #include "foundation/system/DesktopOpener.h"
 
 // Opens through the desktop: default applications through QDesktopServices,
-// the file manager through org.freedesktop.FileManager1 on the session bus
-// (falling back to opening the folder when no file manager answers), programs
-// as detached processes. Without a session bus or window system the requests
-// fail quietly.
+// the file manager through org.freedesktop.FileManager1 on the session bus,
+// one call for each folder (falling back to opening the folder when no file
+// manager answers), programs as detached processes. Without a session bus or
+// window system the requests fail quietly.
 class FreedesktopOpener final : public DesktopOpener
 {
 public:

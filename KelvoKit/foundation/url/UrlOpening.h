@@ -24,9 +24,10 @@ bool showInFinder(const Url& url);
 // opens, bookmarked or not; false, with the printed line, when the URL names
 // no folder or the desktop refuses.
 bool openFolderInFinder(const Url& url);
-// Shows the folder with files selected. The file manager opens the files'
-// folder itself, so the folder is opened on its own only when files is empty
-// or holds an item of another folder.
+// Shows the files in the file manager, one window for each folder that holds
+// any (DesktopOpener::showItems). The file manager opens the files' folder
+// itself, so the folder is opened on its own only when files is empty or
+// holds an item of another folder.
 bool openFolderInFinderAndSelectFiles(const Url& url, const QList<Url>& files);
 
 // Stores the bookmark of the URL itself.
