@@ -142,8 +142,17 @@ void AppDelegate::buildViewMenu()
             m_window->showFullScreen();
         }
     });
-    addItem(menu, QStringLiteral("stayOnTopItem"), MText::sysStayOnTop(), &AppDelegate::menuStayOnTop)
-        ->setShortcut(stayOnTopKeys());
+    QAction* stayOnTop
+        = addItem(menu, QStringLiteral("stayOnTopItem"), MText::sysStayOnTop(), &AppDelegate::menuStayOnTop);
+    stayOnTop->setShortcut(stayOnTopKeys());
+    // Shows the setting, whoever writes it (this item, its key, the general
+    // page); a click flips the setting, which then sets the mark.
+    stayOnTop->setCheckable(true);
+    stayOnTop->setChecked(m_settings.get(Keys::appFloating));
+    connect(&m_settings, &SettingsStore::changed, stayOnTop, [this, stayOnTop](const QString& key) {
+        if (key == Keys::appFloating.name)
+            stayOnTop->setChecked(m_settings.get(Keys::appFloating));
+    });
     addItem(menu, QStringLiteral("lightDarkItem"), MText::sysLightDarkThemeSwitch(), &AppDelegate::menuLightTheme);
 }
 
