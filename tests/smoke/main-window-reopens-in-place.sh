@@ -92,8 +92,12 @@ start() {
 }
 
 # Closed as a user closes it: the window manager's close, which ends the
-# program (its last window).
+# program (its last window). The place it had then is in closed.
+closed=
 close() {
+    settled=
+    wait_for 30 settle || { echo "the window kept moving" >&2; exit 1; }
+    closed=${settled%|*}
     wmctrl -i -c "$window"
     wait_for 60 bash -c "! kill -0 $pid 2>/dev/null" || { echo "the program did not end" >&2; exit 1; }
     wait "$pid"
@@ -119,7 +123,6 @@ expect_place() {
 # The first start: centred, closed untouched.
 start
 shot first-start
-closed=$opened
 echo "first start: opened at $opened"
 close
 start
@@ -128,9 +131,6 @@ expect_place "$closed" "second start"
 
 # Moved and made larger by the window manager, then closed.
 wmctrl -i -r "$window" -e 0,97,61,700,540
-settled=
-wait_for 30 settle || { echo "the window kept moving" >&2; exit 1; }
-closed=${settled%|*}
 close
 start
 shot after-move
