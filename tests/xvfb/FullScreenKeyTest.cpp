@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 
 #include "app/AppDelegate.h"
@@ -42,9 +43,13 @@ TEST_F(FullScreenKeyTest, F11EntersAndLeavesFullScreen)
     for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::FullScreen))
         EXPECT_TRUE(item->shortcuts().contains(key)) << key.toString().toStdString();
 
+    // Full screen as the window manager shows it: the whole screen.
+    const QRect before = window->geometry();
     ASSERT_TRUE(press(QStringLiteral("F11")));
-    EXPECT_TRUE(waitUntil([window] { return window->isFullScreen(); }));
+    EXPECT_TRUE(
+        waitUntil([window] { return window->isFullScreen() && window->geometry() == window->screen()->geometry(); }));
+    window->repaint();
     XServer::keepScreenShot(QStringLiteral("full-screen"));
     ASSERT_TRUE(press(QStringLiteral("F11")));
-    EXPECT_TRUE(waitUntil([window] { return !window->isFullScreen(); }));
+    EXPECT_TRUE(waitUntil([window, before] { return !window->isFullScreen() && window->geometry() == before; }));
 }
