@@ -31,11 +31,23 @@ const QString addImagesItem = QStringLiteral("addItem");
 
 // The shortcuts the other platform gives with Command take Control here;
 // where that is the desktop's own (Ctrl+Alt+T opens a terminal) or the
-// desktop has its own key for the action (F11 for full screen), the nearest
-// free one. Made when the menus are built: key bindings need the
-// application object.
+// desktop has its own key for the action (full screen), the nearest free
+// one. Made when the menus are built: key bindings need the application
+// object.
 QKeySequence preferencesKeys() { return QKeySequence(QStringLiteral("Ctrl+,")); }
 QKeySequence stayOnTopKeys() { return QKeySequence(QStringLiteral("Ctrl+Shift+T")); }
+// F11 in every session (a plain X session has no binding of its own), then
+// the desktop's own binding where it has one (Ctrl+F11 on GNOME).
+QList<QKeySequence> fullScreenKeys()
+{
+    QList<QKeySequence> keys { QKeySequence(Qt::Key_F11) };
+    const QList<QKeySequence> desktop = QKeySequence::keyBindings(QKeySequence::FullScreen);
+    for (const QKeySequence& key : desktop) {
+        if (!keys.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
 
 } // namespace
 
@@ -134,7 +146,7 @@ void AppDelegate::buildViewMenu()
     menu->setObjectName(QStringLiteral("viewMenu"));
     QAction* fullScreen = menu->addAction(MText::sysEnterFullScreen());
     fullScreen->setObjectName(QStringLiteral("fullScreenItem"));
-    fullScreen->setShortcut(QKeySequence::FullScreen);
+    fullScreen->setShortcuts(fullScreenKeys());
     connect(fullScreen, &QAction::triggered, this, [this] {
         if (m_window->isFullScreen()) {
             m_window->showNormal();
@@ -142,8 +154,17 @@ void AppDelegate::buildViewMenu()
             m_window->showFullScreen();
         }
     });
-    addItem(menu, QStringLiteral("stayOnTopItem"), MText::sysStayOnTop(), &AppDelegate::menuStayOnTop)
-        ->setShortcut(stayOnTopKeys());
+    QAction* stayOnTop
+        = addItem(menu, QStringLiteral("stayOnTopItem"), MText::sysStayOnTop(), &AppDelegate::menuStayOnTop);
+    stayOnTop->setShortcut(stayOnTopKeys());
+    // Shows the setting, whoever writes it (this item, its key, the general
+    // page); a click flips the setting, which then sets the mark.
+    stayOnTop->setCheckable(true);
+    stayOnTop->setChecked(m_settings.get(Keys::appFloating));
+    connect(&m_settings, &SettingsStore::changed, stayOnTop, [this, stayOnTop](const QString& key) {
+        if (key == Keys::appFloating.name)
+            stayOnTop->setChecked(m_settings.get(Keys::appFloating));
+    });
     addItem(menu, QStringLiteral("lightDarkItem"), MText::sysLightDarkThemeSwitch(), &AppDelegate::menuLightTheme);
 }
 

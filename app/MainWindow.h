@@ -6,9 +6,10 @@
 class SettingsStore;
 
 // The main program's one window: 600 x 500 content at first, centred; its
-// frame is kept in "Main Window 11" whenever it moves or changes size and is
-// restored from there on later starts. It always closes when asked. Its
-// level (stays on top or not) follows "appFloating" from creation on.
+// frame is kept in "Main Window 11" whenever it moves or changes size on the
+// screen and when it closes, and a later start opens it exactly there. It
+// always closes when asked. Its level (stays on top or not) follows
+// "appFloating" from creation on.
 //
 // Main thread. Made once and never made again; closing only hides it.
 class MainWindow final : public QMainWindow
@@ -27,6 +28,7 @@ public:
     bool isFloating() const;
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

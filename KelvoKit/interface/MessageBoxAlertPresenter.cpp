@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MessageBoxAlertPresenter.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -39,9 +41,12 @@ QWidget* widgetFor(QWindow* window)
 // style does not regroup them), the first is the default and the last is the
 // escape button: Escape and the window's close button answer as the last
 // button, the Cancel or Later of a confirmation.
-QMessageBox* makeBox(const AlertRequest& request, QWidget* parent)
+QMessageBox* makeBox(const AlertRequest& request, QWidget* parent, Qt::WindowModality modality)
 {
     auto* box = new QMessageBox(parent);
+    // The modality first: setting it makes the box's window flags anew.
+    box->setWindowModality(modality);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, request.floating);
     box->setIcon(iconFor(request.style));
     box->setText(request.messageText);
     box->setInformativeText(request.informativeText);
@@ -66,19 +71,48 @@ int responseOf(const QMessageBox* box)
 
 } // namespace
 
+MessageBoxAlertPresenter::MessageBoxAlertPresenter()
+{
+    // A window that was just hidden and shown again (a change of its level)
+    // may not be active yet when it asks.
+    m_focusTracking = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [this](QWindow* window) {
+        if (window)
+            m_lastActive = window;
+    });
+    m_lastActive = QGuiApplication::focusWindow();
+}
+
+MessageBoxAlertPresenter::~MessageBoxAlertPresenter() { QObject::disconnect(m_focusTracking); }
+
+QWidget* MessageBoxAlertPresenter::askingWindow() const
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (m_lastActive && m_lastActive->isVisible())
+        return widgetFor(m_lastActive);
+    return nullptr;
+}
+
 int MessageBoxAlertPresenter::runModal(const AlertRequest& request)
 {
-    std::unique_ptr<QMessageBox> box(makeBox(request, nullptr));
+    // Its window may go while the box waits (the program quits): the box
+    // goes with it.
+    const QPointer<QMessageBox> box(makeBox(request, askingWindow(), Qt::ApplicationModal));
     box->exec();
-    return responseOf(box.get());
+    // Gone unanswered: as dismissed, the last button.
+    if (!box)
+        return alertFirstButtonReturn + static_cast<int>(std::max<qsizetype>(request.buttons.size() - 1, 0));
+    const int response = responseOf(box);
+    delete box;
+    return response;
 }
 
 void MessageBoxAlertPresenter::beginSheet(
     const AlertRequest& request, QWindow* window, std::function<void(int)> completion)
 {
-    QMessageBox* box = makeBox(request, widgetFor(window));
+    QWidget* owner = widgetFor(window);
+    QMessageBox* box = makeBox(request, owner ? owner : askingWindow(), owner ? Qt::WindowModal : Qt::ApplicationModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     QObject::connect(box, &QMessageBox::finished, box, [box, completion = std::move(completion)] {
         if (completion)
             completion(responseOf(box));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -365,6 +366,39 @@ TEST_F(AppDelegateTest, MenusToolbarAndShortcutsTriggerTheirActions)
     EXPECT_TRUE(window->isFullScreen());
     action(delegate, QStringLiteral("fullScreenItem"))->trigger();
     EXPECT_FALSE(window->isFullScreen());
+}
+
+// View > Stay on Top carries a mark that shows "appFloating", whoever writes
+// it: the item, its key, the general page's switch.
+TEST_F(AppDelegateTest, StayOnTopItemShowsTheSetting)
+{
+    ASSERT_TRUE(settings().get(Keys::appFloating));
+    AppDelegate delegate(settings());
+    delegate.start();
+    MainWindow* window = delegate.window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QAction* item = action(delegate, QStringLiteral("stayOnTopItem"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_TRUE(item->isChecked());
+
+    item->trigger();
+    EXPECT_FALSE(settings().get(Keys::appFloating));
+    EXPECT_FALSE(item->isChecked());
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(settings().get(Keys::appFloating));
+    EXPECT_TRUE(item->isChecked());
+
+    MWinKit::showPrefWin(nullptr, QStringLiteral("prefGenerate"));
+    ASSERT_TRUE(waitUntil([] { return MWinKit::prefWin() && MWinKit::prefWin()->isVisible(); }));
+    auto* stayOnTop = MWinKit::prefWin()->findChild<QAbstractButton*>(QStringLiteral("stayOnTopSwitch"));
+    ASSERT_NE(stayOnTop, nullptr);
+    stayOnTop->click();
+    EXPECT_FALSE(settings().get(Keys::appFloating));
+    EXPECT_FALSE(item->isChecked());
+    stayOnTop->click();
+    EXPECT_TRUE(item->isChecked());
 }
 
 // Select All and Paste reach their actions while the image table has the

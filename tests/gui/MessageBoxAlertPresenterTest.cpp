@@ -129,3 +129,36 @@ TEST_F(MessageBoxAlertPresenterTest, EscapeAndCloseAnswerAsTheLastButton)
         EXPECT_EQ(*sheetResponse, c.expected);
     }
 }
+
+// A modal alert belongs to the window that asked, the active one, and floats
+// above the program's stay-on-top windows; when that window goes while the
+// alert waits, the alert goes too and answers as dismissed.
+TEST_F(MessageBoxAlertPresenterTest, ModalAlertBelongsToTheActiveWindow)
+{
+    auto* window = new QWidget;
+    window->resize(300, 200);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    MessageBoxAlertPresenter presenter;
+    bool belongs = false;
+    bool floats = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        belongs = box->parentWidget() == window;
+        floats = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        // A box of no window is ended with its last button.
+        if (!belongs)
+            box->buttons().constLast()->click();
+        delete window;
+    });
+    const int response = presenter.runModal({ AlertStyle::warning,
+        QStringLiteral("Delete?"),
+        QString(),
+        { QStringLiteral("OK"), QStringLiteral("Cancel") } });
+    EXPECT_TRUE(belongs);
+    EXPECT_TRUE(floats);
+    EXPECT_EQ(response, alertSecondButtonReturn);
+}

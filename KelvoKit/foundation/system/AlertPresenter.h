@@ -25,6 +25,9 @@ struct AlertRequest {
     QString messageText;
     QString informativeText;
     QStringList buttons;
+    // Kept above every other window of the program, its stay-on-top windows
+    // included, as a modal alert is.
+    bool floating = true;
 };
 
 // The seam through which the library shows alerts. The production presenter
