@@ -220,7 +220,8 @@ bool QuickActionHost::place(const Url& file, const Url& source)
             message = AppText::textResultSavedInstead().arg(folder.path(), placed->path());
             LogMan::shared().warn(QStringLiteral("Placed ") + placed->absoluteString() + QStringLiteral(" instead"));
         } else {
-            message = AppText::textFailToWriteResultTo() + QLatin1Char(' ') + folder.absoluteString();
+            message = AppText::textFailToWriteResultTo() + QLatin1Char(' ') + folder.absoluteString()
+                + QStringLiteral(": ") + reason;
             LogMan::shared().error(QStringLiteral("Could not place ") + file.absoluteString() + QStringLiteral(" in ")
                 + pictures + QStringLiteral(": ") + picturesReason);
         }

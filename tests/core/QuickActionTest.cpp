@@ -418,6 +418,10 @@ TEST_F(QuickActionTest, FailuresMarkTheRowAndGiveNoFile)
         EXPECT_FALSE(answer.error);
         ASSERT_TRUE(waitUntil([&] { return now(row).state() == ImgProcessState::error; }));
         EXPECT_TRUE(now(row).errorMsg().startsWith(c.message())) << now(row).errorMsg().toStdString();
+        // The program's log has the row's file and reason.
+        EXPECT_TRUE(loggedLines().contains(QStringLiteral("[Error] No result for ") + source.absoluteString()
+            + QStringLiteral(": ") + now(row).errorMsg()))
+            << loggedLines().join(u'\n').toStdString();
         if (c.alert) {
             ASSERT_TRUE(waitUntil([&] { return m_alerts->shown().size() == alertsBefore + 1; }));
             EXPECT_EQ(m_alerts->shown().back().request.messageText, now(row).errorMsg());
