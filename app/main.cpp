@@ -8,6 +8,7 @@
 #include "AppLaunch.h"
 #include "SingleInstance.h"
 #include "foundation/system/SettingsStore.h"
+#include "foundation/system/TerminationSignals.h"
 #include "interface/FileDialogPanelPresenter.h"
 #include "interface/MessageBoxAlertPresenter.h"
 #include "interface/TavelinAppsWin.h"
@@ -17,10 +18,16 @@
 
 // Started by the desktop, from its menu or with files to open (paths or file
 // URLs). A second start hands its files to the running program and ends.
+// SIGTERM, SIGINT and SIGHUP end it as Quit does.
 int main(int argc, char* argv[])
 {
     ProgramIdentity::install(Program::app);
     QApplication app(argc, argv);
+    const TerminationSignals endSignals;
+    QObject::connect(&endSignals, &TerminationSignals::received, &app, [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
     QApplication::setApplicationName(QStringLiteral("Lumvane"));
     QApplication::setOrganizationName(QStringLiteral("Lumvane"));
     InterfaceLanguage::applyAtStart(app);

@@ -96,9 +96,9 @@ void QuickActionHost::completeRequest(
 void QuickActionHost::cancelRequest(int errorCode)
 {
     if (m_worker.joinable()) {
-        // Completed: the worker drops what it has, unless it is placing.
+        // Completed: the worker drops what it has not placed yet.
         const std::lock_guard lock(m_mutex);
-        if (m_placing || m_cancelPending)
+        if (m_cancelPending || m_answered)
             return;
         m_cancelPending = true;
         m_cancelErrorCode = errorCode;
@@ -173,8 +173,24 @@ void QuickActionHost::answer(
         finish();
         return;
     }
-    for (const Result& result : std::as_const(results))
-        everyRow = place(result.file, result.source) && everyRow;
+    // A request asked for files, none of which gave a result, did nothing.
+    if (providers.isEmpty() && !m_inputItem.attachments.isEmpty())
+        everyRow = false;
+    for (qsizetype index = 0; index < results.size(); ++index) {
+        // Cancelled meanwhile (the program is ending): nothing more is
+        // placed, the rest is removed.
+        if (cancelPending()) {
+            for (const Result& result : results.mid(index))
+                discard(result.file);
+            finish();
+            return;
+        }
+        everyRow = place(results[index].file, results[index].source) && everyRow;
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_answered = true;
+    }
     m_succeeded = everyRow;
     finish(completionHandler);
 }
