@@ -357,3 +357,18 @@ QKeyEvent* GlobalViewModel::handleKeyDown(QKeyEvent* event)
     }
     return event;
 }
+
+QStringList GlobalViewModel::relaunchFiles() const
+{
+    QStringList files;
+    if (m_isQuickAction) {
+        for (const std::shared_ptr<ItemProvider>& provider : m_inputAttachments) {
+            if (const std::optional<Url> source = provider->sourceURL())
+                files << source->path();
+        }
+        return files;
+    }
+    for (const ImgTaskVM& row : m_rows->rows())
+        files << row.srcImgURL().path();
+    return files;
+}

@@ -226,6 +226,12 @@ public:
     // The installed key-down monitor; none until the main thread installed it.
     const KeyDownMonitor* keyDownMonitor() const { return m_keyDownMonitor.get(); }
 
+    // The files a relaunch of this program is started with, so that it shows
+    // the same work in the same order: in the Quick Action the request's
+    // files (those left out included), in the main program each row's
+    // source. Absolute paths.
+    QStringList relaunchFiles() const;
+
     // Keeps the chosen model valid (main thread): when no model in models has
     // the chosen key, chooses the first model's key, or none when there is no
     // model, and stores a chosen key in "last_use_model_key" (none is not
