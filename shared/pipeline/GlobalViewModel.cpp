@@ -284,6 +284,12 @@ void GlobalViewModel::setFileUrls(const QList<Url>& urls)
         emit fileUrlsChanged();
 }
 
+void GlobalViewModel::setLeftOutFiles(const QList<LeftOutFile>& files)
+{
+    if (assign(m_leftOutFiles, files))
+        emit leftOutFilesChanged();
+}
+
 void GlobalViewModel::setQaState(QAState state)
 {
     if (!assign(m_qaState, state))
