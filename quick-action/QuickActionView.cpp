@@ -97,8 +97,9 @@ QuickActionView::QuickActionView(GlobalViewModel& globalViewModel, QWidget* pare
     // The files that gave no row, each with the reason.
     m_leftOutNotice = new QLabel;
     m_leftOutNotice->setObjectName(QStringLiteral("leftOutNotice"));
-    m_leftOutNotice->setWordWrap(true);
     m_leftOutNotice->setTextFormat(Qt::PlainText);
+    // Long names are cut rather than widening the fixed panel.
+    m_leftOutNotice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_leftOutNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
     fileStack->addWidget(m_leftOutNotice, 0, Qt::AlignTop);
     stack->addWidget(fileArea, 1);
@@ -209,13 +210,24 @@ void QuickActionView::showFileArea()
 {
     const bool loading = m_globalViewModel.state() == XStateQuickAction::loadingDetails;
     m_loadingSpinner->setVisible(loading);
-    m_fileList->setVisible(!loading && !m_globalViewModel.fileUrls().isEmpty());
+    const bool listed = !loading && !m_globalViewModel.fileUrls().isEmpty();
+    m_fileList->setVisible(listed);
     const QList<LeftOutFile> leftOut = m_globalViewModel.leftOutFiles();
-    QStringList lines { AppText::textFilesLeftOut() };
-    for (const LeftOutFile& file : leftOut) {
-        lines << QStringLiteral("%1 (%2)").arg(file.file.lastPathComponent(), LeftOutFile::localizedText(file.reason));
+    QStringList files;
+    for (const LeftOutFile& file : leftOut)
+        files << QStringLiteral("%1 (%2)").arg(file.file.lastPathComponent(), LeftOutFile::localizedText(file.reason));
+    const QString all = AppText::textFilesLeftOut() + QLatin1Char('\n') + files.join(QLatin1Char('\n'));
+    if (listed) {
+        // Beside the table one line, so the controls keep their place; the
+        // whole list in the tooltip.
+        const QString line = AppText::textFilesLeftOut() + QLatin1Char(' ') + files.join(QStringLiteral(", "));
+        m_leftOutNotice->setText(
+            m_leftOutNotice->fontMetrics().elidedText(line, Qt::ElideRight, maxWidth - 2 * padding));
+        m_leftOutNotice->setToolTip(all);
+    } else {
+        m_leftOutNotice->setText(all);
+        m_leftOutNotice->setToolTip(QString());
     }
-    m_leftOutNotice->setText(lines.join(QLatin1Char('\n')));
     m_leftOutNotice->setVisible(!loading && !leftOut.isEmpty());
 }
 

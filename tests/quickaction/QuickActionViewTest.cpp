@@ -234,7 +234,11 @@ TEST_F(QuickActionViewTest, ShowsTheSpinnerUntilTheImagesAreListed)
     EXPECT_EQ(child<QWidget>("appIcon")->width(), 24);
     EXPECT_NE(m_view->findChild<ModelSelectorView*>(), nullptr);
     EXPECT_TRUE(shown("leftOutNotice"));
+    // One line beside the table, the list in full in its tooltip.
     EXPECT_EQ(child<QLabel>("leftOutNotice")->text(),
+        AppText::textFilesLeftOut() + QStringLiteral(" notes.txt (") + AppText::textFileIsNotAnImage()
+            + QLatin1Char(')'));
+    EXPECT_EQ(child<QLabel>("leftOutNotice")->toolTip(),
         AppText::textFilesLeftOut() + QStringLiteral("\nnotes.txt (") + AppText::textFileIsNotAnImage()
             + QLatin1Char(')'));
     // The controls sit at the bottom of the panel, inside it.
