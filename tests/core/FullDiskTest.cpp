@@ -54,7 +54,7 @@ protected:
         const QByteArray path = QFile::encodeName(m_folder + QStringLiteral("/filler"));
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         ASSERT_GE(fd, 0);
-        const QByteArray block(64 * 1024, 'f');
+        const QByteArray block(qsizetype(64) * 1024, 'f');
         int error = 0;
         while (error == 0) {
             if (::write(fd, block.constData(), static_cast<size_t>(block.size())) < 0)
@@ -80,7 +80,7 @@ protected:
     }
 
     // Less than any file written below.
-    static constexpr off_t roomLeft = 96 * 1024;
+    static constexpr off_t roomLeft = off_t(96) * 1024;
 
     QString m_folder;
 };
@@ -91,7 +91,8 @@ protected:
 // downloaded there. Nothing half written stays.
 TEST_F(FullDiskTest, EveryWriteSaysTheDiskIsFull)
 {
-    const QString source = m_sandbox.writeFile(QStringLiteral("made/result.png"), QByteArray(256 * 1024, 'r'));
+    const QString source
+        = m_sandbox.writeFile(QStringLiteral("made/result.png"), QByteArray(qsizetype(256) * 1024, 'r'));
     const FilePlacement::MoveResult moved = FilePlacement::moveNoReplace(source, m_folder + QStringLiteral("/r.png"));
     EXPECT_FALSE(moved.moved);
     EXPECT_EQ(moved.errorText.toStdString(), noSpace().toStdString());
@@ -110,7 +111,7 @@ TEST_F(FullDiskTest, EveryWriteSaysTheDiskIsFull)
     EXPECT_TRUE(written.endsWith(QStringLiteral(": ") + noSpace())) << written.toStdString();
     EXPECT_EQ(leftOnDisk(), QStringList());
 
-    const QByteArray update(512 * 1024, 'u');
+    const QByteArray update(qsizetype(512) * 1024, 'u');
     LocalHttpServer server([&update](const HttpRequest&) {
         HttpResponse response;
         response.body = update;
