@@ -10,6 +10,7 @@
 #include "SingleInstance.h"
 #include "foundation/files/CommandLineFiles.h"
 #include "foundation/system/SettingsStore.h"
+#include "foundation/system/TerminationSignals.h"
 #include "interface/FileDialogPanelPresenter.h"
 #include "interface/MessageBoxAlertPresenter.h"
 #include "interface/TavelinAppsWin.h"
@@ -19,6 +20,7 @@
 
 // Started by the desktop, from its menu or with files to open (paths or file
 // URLs). A second start hands its files to the running program and ends.
+// SIGTERM, SIGINT and SIGHUP end it as Quit does.
 int main(int argc, char* argv[])
 {
     ProgramIdentity::install(Program::app);
@@ -26,6 +28,11 @@ int main(int argc, char* argv[])
     const QStringList arguments = CommandLineFiles::arguments(argc, argv);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    const TerminationSignals endSignals;
+    QObject::connect(&endSignals, &TerminationSignals::received, &app, [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
     QApplication::setApplicationName(QStringLiteral("Lumvane"));
     QApplication::setOrganizationName(QStringLiteral("Lumvane"));
     InterfaceLanguage::applyAtStart(app);

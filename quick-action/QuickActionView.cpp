@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "foundation/identity/KelvoApp.h"
@@ -15,7 +16,9 @@
 #include "interface/ImageView.h"
 #include "interface/ProgressSpinner.h"
 #include "interface/Symbols.h"
+#include "interface/WindowExt.h"
 #include "pipeline/GlobalViewModel.h"
+#include "pipeline/ImgTaskListModel.h"
 #include "settings/AppText.h"
 #include "views/MViews.h"
 #include "views/MWinKit.h"
@@ -91,6 +94,14 @@ QuickActionView::QuickActionView(GlobalViewModel& globalViewModel, QWidget* pare
     m_table = new MainTableView(m_globalViewModel, 0);
     fileListStack->addWidget(m_table);
     fileStack->addWidget(m_fileList, 1);
+    // The files that gave no row, each with the reason.
+    m_leftOutNotice = new QLabel;
+    m_leftOutNotice->setObjectName(QStringLiteral("leftOutNotice"));
+    m_leftOutNotice->setTextFormat(Qt::PlainText);
+    // Long names are cut rather than widening the fixed panel.
+    m_leftOutNotice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_leftOutNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    fileStack->addWidget(m_leftOutNotice, 0, Qt::AlignTop);
     stack->addWidget(fileArea, 1);
 
     auto* controls = new QVBoxLayout;
@@ -104,9 +115,21 @@ QuickActionView::QuickActionView(GlobalViewModel& globalViewModel, QWidget* pare
     connect(&m_globalViewModel, &GlobalViewModel::stateChanged, this, &QuickActionView::showFileArea);
     connect(&m_globalViewModel, &GlobalViewModel::stateChanged, this, &QuickActionView::showActionRow);
     connect(&m_globalViewModel, &GlobalViewModel::fileUrlsChanged, this, &QuickActionView::showFileArea);
+    connect(&m_globalViewModel, &GlobalViewModel::leftOutFilesChanged, this, &QuickActionView::showFileArea);
     connect(&m_globalViewModel, &GlobalViewModel::qaStateChanged, this, &QuickActionView::showActionRow);
+    connect(&m_globalViewModel, &GlobalViewModel::actionImgsChanged, this, &QuickActionView::showActionRow);
     showFileArea();
     showActionRow();
+
+    // Escape answers as Close does, in every state of the request.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("escapeShortcut"));
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, &m_globalViewModel, &GlobalViewModel::cancelQuickAction);
+
+    // Opens in the middle of its screen every time, whatever the window
+    // manager's placement would be.
+    WindowExt::moveToCenter(this);
 }
 
 QuickActionView::~QuickActionView() = default;
@@ -187,22 +210,49 @@ void QuickActionView::showFileArea()
 {
     const bool loading = m_globalViewModel.state() == XStateQuickAction::loadingDetails;
     m_loadingSpinner->setVisible(loading);
-    m_fileList->setVisible(!loading && !m_globalViewModel.fileUrls().isEmpty());
+    const bool listed = !loading && !m_globalViewModel.fileUrls().isEmpty();
+    m_fileList->setVisible(listed);
+    const QList<LeftOutFile> leftOut = m_globalViewModel.leftOutFiles();
+    QStringList files;
+    for (const LeftOutFile& file : leftOut)
+        files << QStringLiteral("%1 (%2)").arg(file.file.lastPathComponent(), LeftOutFile::localizedText(file.reason));
+    const QString all = AppText::textFilesLeftOut() + QLatin1Char('\n') + files.join(QLatin1Char('\n'));
+    if (listed) {
+        // Beside the table one line, so the controls keep their place; the
+        // whole list in the tooltip.
+        const QString line = AppText::textFilesLeftOut() + QLatin1Char(' ') + files.join(QStringLiteral(", "));
+        m_leftOutNotice->setText(
+            m_leftOutNotice->fontMetrics().elidedText(line, Qt::ElideRight, maxWidth - 2 * padding));
+        m_leftOutNotice->setToolTip(all);
+    } else {
+        m_leftOutNotice->setText(all);
+        m_leftOutNotice->setToolTip(QString());
+    }
+    m_leftOutNotice->setVisible(!loading && !leftOut.isEmpty());
 }
 
 void QuickActionView::showActionRow()
 {
     const QAState state = m_globalViewModel.qaState();
-    m_startButton->setVisible(state == QAState::idle);
+    // Once the files are read, Start is offered only while there is a row:
+    // a request without one would end having done nothing.
+    const bool loading = m_globalViewModel.state() == XStateQuickAction::loadingDetails;
+    const bool hasRows = !m_globalViewModel.rowsModel()->rows().isEmpty();
+    m_startButton->setVisible(state == QAState::idle && (loading || hasRows));
     m_closeButton->setVisible(state == QAState::idle);
     m_stopButton->setVisible(state == QAState::processing);
     m_stoppingNotice->setVisible(state == QAState::interrupt);
     // Started before the files are read, the request would complete with
     // none of them.
-    m_startButton->setEnabled(m_globalViewModel.state() != XStateQuickAction::loadingDetails);
+    m_startButton->setEnabled(!loading);
 }
 
-void QuickActionView::start() { m_globalViewModel.runQuickAction(); }
+void QuickActionView::start()
+{
+    if (m_globalViewModel.rowsModel()->rows().isEmpty())
+        return;
+    m_globalViewModel.runQuickAction();
+}
 
 void QuickActionView::stop() { m_globalViewModel.setQaState(QAState::interrupt); }
 

@@ -17,17 +17,20 @@ class QVBoxLayout;
 // the top: a header with the application icon, the product title and the
 // gear that opens the preferences window on its general page; the file
 // area (a small spinner while the request's files are read, then the task
-// table while there are files); and, at the bottom, the model selector and
-// the action row, which follows the run state:
+// table while there are files, and below it "leftOutNotice", which names
+// the files that gave no row and why); and, at the bottom, the model
+// selector and the action row, which follows the run state:
 //
 //   idle        Start ("startButton", Return; disabled until the files
-//               are read) and Close ("closeButton")
+//               are read, then shown only while there is a row) and Close
+//               ("closeButton")
 //   processing  Stop ("stopButton"): the run is interrupted
 //   interrupt   a small spinner and "Stopping ..." ("stoppingNotice")
 //   finish      nothing
 //
-// Close, and closing the window, end the request as cancelled by the user
-// (GlobalViewModel::cancelQuickAction()).
+// Close, Escape, and closing the window end the request as cancelled by the
+// user (GlobalViewModel::cancelQuickAction()). The window opens in the
+// middle of its screen.
 //
 // The view keeps no state of its own: it shows the state object's fields and
 // calls its operations. The state object outlives the view. Main thread.
@@ -83,4 +86,5 @@ private:
     QPushButton* m_closeButton = nullptr;
     QPushButton* m_stopButton = nullptr;
     QWidget* m_stoppingNotice = nullptr;
+    QLabel* m_leftOutNotice = nullptr;
 };

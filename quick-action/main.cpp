@@ -6,6 +6,7 @@
 #include "ActionViewController.h"
 #include "QuickActionView.h"
 #include "foundation/files/CommandLineFiles.h"
+#include "foundation/system/TerminationSignals.h"
 #include "interface/FileDialogPanelPresenter.h"
 #include "interface/MessageBoxAlertPresenter.h"
 #include "interface/TavelinAppsWin.h"
@@ -17,7 +18,8 @@
 // Started by the file manager with the selected files (paths or file URLs);
 // without files it shows its window with an empty list. Ends once the
 // request has ended: with 0 when every image got its result beside it, with
-// 1 otherwise (closed, stopped, a failure).
+// 1 otherwise (closed, stopped, a failure, no image among the files).
+// SIGTERM, SIGINT and SIGHUP end it as Close does.
 int main(int argc, char* argv[])
 {
     ProgramIdentity::install(Program::quickAction);
@@ -25,6 +27,7 @@ int main(int argc, char* argv[])
     const QStringList arguments = CommandLineFiles::arguments(argc, argv);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    const TerminationSignals endSignals;
     QApplication::setApplicationName(QStringLiteral("Lumvane Quick Action"));
     QApplication::setOrganizationName(QStringLiteral("Lumvane"));
     InterfaceLanguage::applyAtStart(app);
@@ -39,6 +42,10 @@ int main(int argc, char* argv[])
 
     ActionViewController controller;
     controller.setExtensionContext(host);
+    QObject::connect(&endSignals, &TerminationSignals::received, &controller, [&controller] {
+        controller.cancel();
+        QApplication::closeAllWindows();
+    });
     QuickActionView* view = controller.view();
     QObject::connect(host.get(),
         &QuickActionHost::placementFailed,

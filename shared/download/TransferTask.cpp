@@ -196,9 +196,17 @@ bool TransferTask::store(const QByteArray& data)
 {
     if (!m_file.isOpen() && !openTemporaryFile())
         return false;
-    if (m_file.write(data) != data.size()) {
-        m_writeError = tr("The downloaded data could not be written: %1").arg(m_file.errorString());
-        return false;
+    // Written straight through (the file is unbuffered) until all is in or
+    // the file system refuses: a short write is tried again, so a full disk
+    // gives its own reason rather than none.
+    qint64 done = 0;
+    while (done < data.size()) {
+        const qint64 written = m_file.write(data.constData() + done, data.size() - done);
+        if (written <= 0) {
+            m_writeError = tr("The downloaded data could not be written: %1").arg(m_file.errorString());
+            return false;
+        }
+        done += written;
     }
     m_totalWritten += data.size();
     return true;
@@ -216,7 +224,7 @@ bool TransferTask::openTemporaryFile()
             const QString name = QStringLiteral(".download-")
                 + QString::number(QRandomGenerator::global()->generate64(), 16) + QStringLiteral(".part");
             m_file.setFileName(QDir(folder).filePath(name));
-            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
                 return true;
             lastError = m_file.errorString();
             if (!QFileInfo::exists(folder))

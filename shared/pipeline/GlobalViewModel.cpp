@@ -304,6 +304,12 @@ void GlobalViewModel::setFileUrls(const QList<Url>& urls)
         emit fileUrlsChanged();
 }
 
+void GlobalViewModel::setLeftOutFiles(const QList<LeftOutFile>& files)
+{
+    if (assign(m_leftOutFiles, files))
+        emit leftOutFilesChanged();
+}
+
 void GlobalViewModel::setQaState(QAState state)
 {
     if (!assign(m_qaState, state))
@@ -376,4 +382,19 @@ QKeyEvent* GlobalViewModel::handleKeyDown(QKeyEvent* event)
         return nullptr;
     }
     return event;
+}
+
+QStringList GlobalViewModel::relaunchFiles() const
+{
+    QStringList files;
+    if (m_isQuickAction) {
+        for (const std::shared_ptr<ItemProvider>& provider : m_inputAttachments) {
+            if (const std::optional<Url> source = provider->sourceURL())
+                files << source->path();
+        }
+        return files;
+    }
+    for (const ImgTaskVM& row : m_rows->rows())
+        files << row.srcImgURL().path();
+    return files;
 }

@@ -20,6 +20,7 @@
 #include "pipeline/ImgTaskVM.h"
 #include "pipeline/ItemProvider.h"
 #include "pipeline/ModelSession.h"
+#include "pipeline/LeftOutFile.h"
 #include "pipeline/QAState.h"
 #include "settings/SketchPenStyle.h"
 #include "pipeline/TaskViewModel.h"
@@ -223,9 +224,14 @@ public:
 
     XStateQuickAction state() const { return m_state; }
     void setState(XStateQuickAction state);
-    // The received files, in the order their loads finished.
+    // The received files, in the request's order (each published as its
+    // load answers).
     QList<Url> fileUrls() const { return m_fileUrls; }
     void setFileUrls(const QList<Url>& urls);
+    // The request's files that gave no image, in the request's order, with
+    // the reason; set once all loads have answered.
+    QList<LeftOutFile> leftOutFiles() const { return m_leftOutFiles; }
+    void setLeftOutFiles(const QList<LeftOutFile>& files);
     QAState qaState() const { return m_qaState; }
     void setQaState(QAState state);
     // The ids of the selected rows (the table selection of both programs).
@@ -237,6 +243,12 @@ public:
 
     // The installed key-down monitor; none until the main thread installed it.
     const KeyDownMonitor* keyDownMonitor() const { return m_keyDownMonitor.get(); }
+
+    // The files a relaunch of this program is started with, so that it shows
+    // the same work in the same order: in the Quick Action the request's
+    // files (those left out included), in the main program each row's
+    // source. Absolute paths.
+    QStringList relaunchFiles() const;
 
     // Keeps the chosen model valid (main thread): when no model in models has
     // the chosen key, chooses the first model's key, or none when there is no
@@ -305,9 +317,11 @@ public:
     // isQuickAction, and posts loadInputFiles().
     void receiveExtensionContext(const std::shared_ptr<ExtensionContext>& context);
     // Loads every input attachment as an image file in place. Each file that
-    // comes back is appended to fileUrls through the main queue, in the order
-    // the loads finish; others are left out silently. Once all loads have
-    // answered, state becomes inited and actionImgs one row per file.
+    // comes back is published in fileUrls through the main queue, at its
+    // place in the request; the others are logged with the reason (missing,
+    // unreadable, not an image). Once all loads have answered, state becomes
+    // inited, leftOutFiles lists the others and actionImgs holds one row per
+    // file, in the request's order.
     void loadInputFiles();
     // Starts the run: with a chosen model whose record exists (otherwise the
     // alert "textPleaseSelectAnImageProc" and nothing else), stores the blur
@@ -354,6 +368,7 @@ signals:
     void showToastChanged();
     void stateChanged();
     void fileUrlsChanged();
+    void leftOutFilesChanged();
     void qaStateChanged();
     void selectionQARowsChanged();
     void isQuickActionChanged();
@@ -363,7 +378,7 @@ private:
     // on the main thread. expired is not used.
     void finishQuickAction(bool expired);
     // The last step of loadInputFiles(), on the main thread.
-    void showLoadedFiles();
+    void showLoadedFiles(const QList<LeftOutFile>& leftOut);
 
     // Whether key names one of models (none never does).
     bool isModelKey(const std::optional<QString>& key) const;
@@ -421,6 +436,7 @@ private:
     QList<std::shared_ptr<ItemProvider>> m_inputAttachments;
     XStateQuickAction m_state = XStateQuickAction::loadingDetails;
     QList<Url> m_fileUrls;
+    QList<LeftOutFile> m_leftOutFiles;
     QAState m_qaState = QAState::idle;
     QSet<QString> m_selectionQARows;
     bool m_isQuickAction = false;

@@ -2,6 +2,14 @@
 // The Quick Action request's operations of the application-wide state.
 #include "pipeline/GlobalViewModel.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <system_error>
+
+#include <QDir>
+#include <QFile>
+
 #include "settings/AppText.h"
 #include "settings/Keys.h"
 #include "reporting/LogMan.h"
@@ -18,6 +26,7 @@
 #include "pipeline/ExtensionContext.h"
 #include "catalogue/ModelProfile.h"
 #include "pipeline/ImgTaskListModel.h"
+#include "pipeline/LeftOutFile.h"
 #include "pipeline/MainThreadDeleter.h"
 #include "pipeline/QuickActionRun.h"
 #include "settings/TaskOptions.h"
@@ -42,6 +51,7 @@ void GlobalViewModel::receiveExtensionContext(const std::shared_ptr<ExtensionCon
     }
     setInputAttachments(attachments);
     setFileUrls({});
+    setLeftOutFiles({});
     setQaState(QAState::idle);
     setIsQuickAction(true);
     MainQueue::async([this] { loadInputFiles(); });
@@ -51,30 +61,57 @@ void GlobalViewModel::loadInputFiles()
 {
     Q_ASSERT(MainQueue::isMainThread());
     const QList<std::shared_ptr<ItemProvider>> attachments = m_inputAttachments;
+    // What the loads gave, by the attachment's place in the request, so the
+    // rows keep the file manager's order whichever load answers first. Only
+    // touched on the main thread.
+    struct Loaded {
+        std::map<qsizetype, Url> files;
+        std::map<qsizetype, LeftOutFile> leftOut;
+    };
+    const auto loaded = std::make_shared<Loaded>();
     // The loads still to answer, plus one for this loop: the last one to
     // leave posts the final step. Every append was posted before its load
     // left, so the final step runs after all of them.
     const auto pending = std::make_shared<std::atomic<qsizetype>>(attachments.size() + 1);
-    const auto leave = [this, pending] {
-        if (pending->fetch_sub(1) == 1)
-            MainQueue::async([this] { showLoadedFiles(); });
+    const auto leave = [this, pending, loaded] {
+        if (pending->fetch_sub(1) == 1) {
+            MainQueue::async([this, loaded] {
+                QList<LeftOutFile> leftOut;
+                for (const auto& [index, file] : loaded->leftOut)
+                    leftOut.append(file);
+                showLoadedFiles(leftOut);
+            });
+        }
     };
-    for (const std::shared_ptr<ItemProvider>& provider : attachments) {
+    for (qsizetype index = 0; index < attachments.size(); ++index) {
+        const std::shared_ptr<ItemProvider>& provider = attachments[index];
         provider->loadInPlaceFileRepresentation(ItemProvider::imageTypeIdentifier,
-            [this, leave, source = provider->sourceURL()](
+            [this, leave, loaded, index, source = provider->sourceURL()](
                 const std::optional<Url>& file, bool, const std::exception_ptr& error) {
-                // A file that gives no image makes no row; the log says why.
+                // A file that gives no image makes no row; the log and the
+                // window say why.
                 if (!file) {
+                    std::optional<LeftOutFile> leftOut;
+                    QString reason = error ? localizedDescription(error) : QStringLiteral("no file");
+                    if (source) {
+                        leftOut = LeftOutFile { *source, LeftOutFile::examine(*source) };
+                        reason = LeftOutFile::logText(leftOut->reason);
+                    }
                     LogMan::shared().warn(QStringLiteral("Not loaded ")
                         + (source ? source->absoluteString() : QStringLiteral("an item")) + QStringLiteral(": ")
-                        + (error ? localizedDescription(error) : QStringLiteral("no file")));
+                        + reason);
+                    if (leftOut)
+                        MainQueue::async([loaded, index, leftOut] { loaded->leftOut.emplace(index, *leftOut); });
                 }
                 // Loads answer on several threads at once: the main queue
-                // puts their appends in one line and publishes each there.
+                // puts their appends in one line and publishes each there,
+                // in the request's order.
                 if (file) {
-                    MainQueue::async([this, url = *file] {
-                        QList<Url> urls = m_fileUrls;
-                        urls.append(url);
+                    MainQueue::async([this, loaded, index, url = *file] {
+                        loaded->files.emplace(index, url);
+                        QList<Url> urls;
+                        for (const auto& [at, loadedURL] : loaded->files)
+                            urls.append(loadedURL);
                         setFileUrls(urls);
                     });
                 }
@@ -84,9 +121,10 @@ void GlobalViewModel::loadInputFiles()
     leave();
 }
 
-void GlobalViewModel::showLoadedFiles()
+void GlobalViewModel::showLoadedFiles(const QList<LeftOutFile>& leftOut)
 {
     setState(XStateQuickAction::inited);
+    setLeftOutFiles(leftOut);
     setActionImgs({});
     for (const Url& url : std::as_const(m_fileUrls))
         m_rows->append({ ImgTaskVM::create(url) });

@@ -86,9 +86,9 @@ void QuickActionHost::completeRequest(
 void QuickActionHost::cancelRequest(int errorCode)
 {
     if (m_worker.joinable()) {
-        // Completed: the worker drops what it has, unless it is placing.
+        // Completed: the worker drops what it has not placed yet.
         const std::lock_guard lock(m_mutex);
-        if (m_placing || m_cancelPending)
+        if (m_cancelPending || m_answered)
             return;
         m_cancelPending = true;
         m_cancelErrorCode = errorCode;
@@ -163,8 +163,24 @@ void QuickActionHost::answer(
         finish();
         return;
     }
-    for (const Result& result : std::as_const(results))
-        everyRow = place(result.file, result.source) && everyRow;
+    // A request asked for files, none of which gave a result, did nothing.
+    if (providers.isEmpty() && !m_inputItem.attachments.isEmpty())
+        everyRow = false;
+    for (qsizetype index = 0; index < results.size(); ++index) {
+        // Cancelled meanwhile (the program is ending): nothing more is
+        // placed, the rest is removed.
+        if (cancelPending()) {
+            for (const Result& result : results.mid(index))
+                discard(result.file);
+            finish();
+            return;
+        }
+        everyRow = place(results[index].file, results[index].source) && everyRow;
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_answered = true;
+    }
     m_succeeded = everyRow;
     finish(completionHandler);
 }
@@ -212,7 +228,8 @@ bool QuickActionHost::place(const Url& file, const Url& source)
             message = AppText::textResultSavedInstead().arg(folder.path(), placed->path());
             LogMan::shared().warn(QStringLiteral("Placed ") + placed->absoluteString() + QStringLiteral(" instead"));
         } else {
-            message = AppText::textFailToWriteResultTo() + QLatin1Char(' ') + folder.absoluteString();
+            message = AppText::textFailToWriteResultTo() + QLatin1Char(' ') + folder.absoluteString()
+                + QStringLiteral(": ") + reason;
             LogMan::shared().error(QStringLiteral("Could not place ") + file.absoluteString() + QStringLiteral(" in ")
                 + pictures + QStringLiteral(": ") + picturesReason);
         }

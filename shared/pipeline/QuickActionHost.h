@@ -75,10 +75,11 @@ public:
     // is ignored.
     void completeRequest(
         const QList<ExtensionItem>& returningItems, std::function<void(bool expired)> completionHandler) override;
-    // Ends the request with nothing placed: at once before it is completed;
-    // while its files are asked for, once the file being made has answered
-    // (the files handed over are removed; the completion is not called).
-    // Ignored once placing has begun or the request has ended.
+    // Ends the request with nothing more placed: at once before it is
+    // completed; while its files are asked for, once the file being made has
+    // answered (the files handed over are removed; the completion is not
+    // called); while they are placed, once the file being placed is in place
+    // (the others are removed). Ignored once the request has ended.
     void cancelRequest(int errorCode) override;
 
     // Blocks until the worker has stopped: every returned file asked for and
@@ -95,9 +96,10 @@ public:
 
     // The program's exit status for the request: 0 when it was completed
     // and every returned item's file was placed beside its source (a request
-    // completed without rows included); 1 otherwise: cancelled, not ended,
-    // a row without a result (failed, or not reached after a stop), a result
-    // kept elsewhere.
+    // without input items completed without rows included); 1 otherwise:
+    // cancelled, not ended, a row without a result (failed, or not reached
+    // after a stop), a result kept elsewhere, input items none of which
+    // became a row.
     int exitStatus() const;
 
 signals:
@@ -140,9 +142,10 @@ private:
 
     mutable std::mutex m_mutex;
     // Under m_mutex: a cancellation the worker has not yet seen, and
-    // whether the worker has begun placing (too late to cancel).
+    // whether the worker has begun placing, and whether it has placed all.
     bool m_cancelPending = false;
     bool m_placing = false;
+    bool m_answered = false;
     std::optional<int> m_cancelErrorCode;
     QList<Url> m_placedFiles;
 };

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "foundation/identity/UIDKit.h"
-#include "foundation/system/DiagnosticPrint.h"
 #include "pipeline/AIImageTask.h"
 #include "pipeline/ImgTaskVM.h"
 #include "pipeline/TaskCancelled.h"
+#include "reporting/LogMan.h"
 
 QuickActionRun::QuickActionRun(
     RModel model, TaskOptions options, ResultDirectory resultDirectory, ModelSession::Loader loader)
@@ -42,8 +42,11 @@ std::optional<Url> QuickActionRun::processFile(const ImgTaskVM& row)
         emit rowChanged({ row.id(), row.state() });
         return std::nullopt;
     }
-    if (outcome.state == ImgProcessState::error)
-        DiagnosticPrint::line(outcome.errorMsg.value_or(QString()));
+    // Every failed row reaches the program's log with its file and reason.
+    if (outcome.state == ImgProcessState::error) {
+        LogMan::shared().error(QStringLiteral("No result for ") + row.srcImgURL().absoluteString()
+            + QStringLiteral(": ") + outcome.errorMsg.value_or(QStringLiteral("no image")));
+    }
     emit rowChanged(outcome);
     if (outcome.state != ImgProcessState::finished)
         return std::nullopt;

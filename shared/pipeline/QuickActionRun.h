@@ -44,7 +44,8 @@ public:
 
     // The row's result written into a result folder of its own, or none:
     // after an interrupt or a cancel, or when the row failed (its message is
-    // printed and reported with rowChanged). Never throws.
+    // logged at error level with the row's file, and reported with
+    // rowChanged). Never throws.
     std::optional<Url> processFile(const ImgTaskVM& row);
 
     // Later file requests hand over nothing. Any thread.

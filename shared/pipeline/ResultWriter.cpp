@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <functional>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -35,9 +36,19 @@ namespace
 // placed) must not keep the runner busy for ever.
 constexpr int maxNameAttempts = 10000;
 
-StringError writeFailure(const Url& url)
+// The row's message; with the file system's reason when one is known
+// ("No space left on device").
+StringError writeFailure(const Url& url, const QString& reason = QString())
 {
-    return StringError(AppText::textFailToWriteResultTo() + QLatin1Char(' ') + url.absoluteString());
+    QString message = AppText::textFailToWriteResultTo() + QLatin1Char(' ') + url.absoluteString();
+    if (!reason.isEmpty())
+        message += QStringLiteral(": ") + reason;
+    return StringError(message);
+}
+
+QString errnoText(int error)
+{
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::error_code(error, std::generic_category()).message());
 }
 
 // Encodes the result into sink; false when the encoder gives no data or the
@@ -88,9 +99,12 @@ public:
 
     // Writes what encode hands its sink as it comes. None when the folder
     // cannot take the file, encode fails or gives nothing, or the data cannot
-    // be written in full.
-    static std::optional<StagedFile> create(const QString& folder, const std::function<bool(const ByteSink&)>& encode)
+    // be written in full; error is then the file system's errno value, or 0
+    // when the file system did not fail.
+    static std::optional<StagedFile> create(
+        const QString& folder, const std::function<bool(const ByteSink&)>& encode, int& error)
     {
+        error = 0;
         for (int attempt = 0; attempt < 10; ++attempt) {
             StagedFile staged(
                 QFile::encodeName(folder + QStringLiteral("/.lumvane-") + UIDKit::uuid() + QStringLiteral(".part")));
@@ -100,22 +114,30 @@ public:
             if (fd < 0) {
                 if (errno == EEXIST)
                     continue;
+                error = errno;
                 return std::nullopt;
             }
             staged.m_owned = true;
             std::size_t total = 0;
             bool written = false;
             try {
-                written = encode([fd, &total](const char* data, std::size_t size) {
+                written = encode([fd, &total, &error](const char* data, std::size_t size) {
                     total += size;
-                    return writeAll(fd, data, size);
+                    return writeAll(fd, data, size, error);
                 });
             } catch (...) {
                 ::close(fd);
                 throw;
             }
-            written = written && total > 0 && ::fsync(fd) == 0;
-            if (::close(fd) != 0 || !written)
+            if (written && total > 0 && ::fsync(fd) != 0) {
+                error = errno;
+                written = false;
+            }
+            if (::close(fd) != 0 && error == 0) {
+                error = errno;
+                written = false;
+            }
+            if (!written || total == 0)
                 return std::nullopt;
             return staged;
         }
@@ -149,14 +171,16 @@ private:
     {
     }
 
-    static bool writeAll(int fd, const char* next, std::size_t left)
+    static bool writeAll(int fd, const char* next, std::size_t left, int& error)
     {
         while (left > 0) {
             const ssize_t written = ::write(fd, next, left);
             if (written < 0 && errno == EINTR)
                 continue;
-            if (written <= 0)
+            if (written <= 0) {
+                error = written < 0 ? errno : EIO;
                 return false;
+            }
             next += written;
             left -= static_cast<std::size_t>(written);
         }
@@ -182,21 +206,25 @@ Url ResultWriter::write(const Image& image, const Url& outputURL, const Url& pro
 
     const QString folder = url.deletingLastPathComponent().path();
     StagingCleanup::sweepOutputFolder(folder);
+    int stagingError = 0;
     std::optional<StagedFile> staged = StagedFile::create(
-        folder, [&](const ByteSink& sink) { return encodeResult(image, url, processedURL, sink); });
+        folder, [&](const ByteSink& sink) { return encodeResult(image, url, processedURL, sink); }, stagingError);
     if (!staged)
-        throw writeFailure(url);
+        throw writeFailure(url, errnoText(stagingError));
 
+    QString reason;
     while (attempt < maxNameAttempts) {
         const FilePlacement::MoveResult placed = staged->placeWithoutReplacing(url.path());
         if (placed.moved) {
             LogMan::shared().info(QStringLiteral("💛 Success write result to ") + url.absoluteString());
             return url;
         }
-        if (!placed.destinationTaken)
+        if (!placed.destinationTaken) {
+            reason = placed.errorText;
             break;
+        }
         LogMan::shared().warn(QStringLiteral("File already exist ") + url.absoluteString());
         url = candidateName(outputURL, uid, ++attempt);
     }
-    throw writeFailure(url);
+    throw writeFailure(url, reason);
 }

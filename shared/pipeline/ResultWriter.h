@@ -30,7 +30,9 @@ public:
     // On success logs "💛 Success write result to " + the URL's text (info).
     // Throws StringError with the message for the row when nothing could be
     // written: the encoder's own message when it throws one, otherwise the
-    // localised "textFailToWriteResultTo" + " " + the URL's text. No partial
+    // localised "textFailToWriteResultTo" + " " + the URL's text, followed by
+    // ": " and the file system's reason when it gave one (a full disk says
+    // "No space left on device"). No partial
     // file is left behind, and staging files that killed writes left in the
     // folder are removed first (StagingCleanup::sweepOutputFolder).
     static Url write(const Image& image, const Url& outputURL, const Url& processedURL, const QString& uid);

@@ -29,6 +29,10 @@
     X(textConvertImageFail)            \
     X(textFailToWriteResultTo)         \
     X(textResultSavedInstead)          \
+    X(textFilesLeftOut)                \
+    X(textFileIsMissing)               \
+    X(textFileIsUnreadable)            \
+    X(textFileIsNotAnImage)            \
     X(textCantGetCompiledCoremlMo)     \
     X(textCouldNotLoadModel)           \
     X(textCompressOutFileToWebpFo)     \

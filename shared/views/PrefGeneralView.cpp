@@ -148,5 +148,5 @@ void PrefGeneralView::languageChanged(MLang lang)
         MText::sysSwitchLanguageNeedRestart(),
         { MText::sysRestart(), MText::sysCancel() } };
     if (Alerts::presenter()->runModal(question) == alertFirstButtonReturn)
-        MacOSKit::relaunchAppOnLanguageChange();
+        MacOSKit::relaunchAppOnLanguageChange(m_globalViewModel.relaunchFiles());
 }

@@ -29,10 +29,9 @@ class SettingsStore;
 // Language: when the stored language changes while the page is shown (the
 // picker writes it; choosing the current one writes nothing), the new
 // language is stored for the next start and a warning asks to restart now:
-// Restart relaunches the program (MacOSKit::relaunchAppOnLanguageChange),
-// Cancel keeps both stored values and the running program's language. The
-// question runs modally inside the change. Main thread; the program's
-// standard settings store.
+// Restart relaunches the program (MacOSKit::relaunchAppOnLanguageChange) with
+// the files it shows (GlobalViewModel::relaunchFiles()), Cancel keeps both stored values and the running program's
+// language. The question runs modally inside the change. Main thread; the program's standard settings store.
 class PrefGeneralView final : public QWidget
 {
     Q_OBJECT

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include <QCoreApplication>
@@ -413,8 +415,9 @@ TEST_F(AIImageTaskTest, FailingRowsDoNotStopTheTask)
     const auto second = task({ unwritable });
     const auto blocked = runner(second);
     runOnWorker(*blocked, [&] { return second->actionState() == ActionTaskState::finished; });
-    const QString message
-        = AppText::textFailToWriteResultTo() + u' ' + m_sandbox.url(QStringLiteral("plain/out/d.png")).absoluteString();
+    const QString message = AppText::textFailToWriteResultTo() + u' '
+        + m_sandbox.url(QStringLiteral("plain/out/d.png")).absoluteString() + QStringLiteral(": ")
+        + QString::fromLocal8Bit(std::error_code(ENOTDIR, std::generic_category()).message());
     EXPECT_EQ(now(unwritable).state(), ImgProcessState::error);
     EXPECT_EQ(now(unwritable).errorMsg(), message);
     EXPECT_FALSE(now(unwritable).resultImgURL());

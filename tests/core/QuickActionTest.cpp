@@ -32,6 +32,7 @@
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskListModel.h"
 #include "pipeline/ItemProvider.h"
+#include "pipeline/LeftOutFile.h"
 #include "pipeline/QuickActionHost.h"
 #include "support/ControlledEngine.h"
 #include "support/FakeExtensionContext.h"
@@ -100,17 +101,6 @@ protected:
         return result;
     }
 
-    // The source files of the rows, sorted (rows come in the order the loads
-    // finished).
-    QStringList rowSources() const
-    {
-        QStringList paths;
-        for (const auto& row : m_vm->actionImgs())
-            paths << row.srcImgURL().path();
-        paths.sort();
-        return paths;
-    }
-
     // The providers the run returned after the request's own attachments.
     static QList<std::shared_ptr<ItemProvider>> returnedProviders(const FakeExtensionContext& context)
     {
@@ -144,31 +134,42 @@ protected:
 };
 
 // Files load by content: a picture under any name gets a row, a text file
-// named like a picture does not. Each gets its row once all loads answered.
+// named like a picture does not, nor does a file that is not there. Each
+// gets its row once all loads answered, in the request's order; the others
+// are listed with the reason.
 TEST_F(QuickActionTest, ImagesByContentBecomeRows)
 {
-    const Url png = image(QStringLiteral("in/a.png"));
+    const Url png = image(QStringLiteral("in/z.png"));
     const Url oddName = image(QStringLiteral("in/b.data"));
+    const Url third = image(QStringLiteral("in/a.jpg"));
     const Url fakePng = textFile(QStringLiteral("fake.png"));
     const Url notes = textFile(QStringLiteral("notes.txt"));
-    const auto context = std::make_shared<FakeExtensionContext>(providers({ png, fakePng, oddName, notes }));
+    const Url missing = m_sandbox.url(QStringLiteral("in/gone.png"));
+    const auto context
+        = std::make_shared<FakeExtensionContext>(providers({ png, fakePng, missing, oddName, notes, third }));
     QSignalSpy fileUrlsSpy(m_vm, &GlobalViewModel::fileUrlsChanged);
 
     receive(context);
 
-    EXPECT_EQ(rowSources(), QStringList({ png.path(), oddName.path() }));
-    EXPECT_EQ(fileUrlsSpy.count(), 2);
+    QStringList rows;
+    for (const auto& row : m_vm->actionImgs())
+        rows << row.srcImgURL().path();
+    EXPECT_EQ(rows, QStringList({ png.path(), oddName.path(), third.path() }));
+    EXPECT_EQ(fileUrlsSpy.count(), 3);
+    EXPECT_EQ(m_vm->fileUrls(), QList<Url>({ png, oddName, third }));
+    EXPECT_EQ(m_vm->leftOutFiles(),
+        QList<LeftOutFile>({ { fakePng, LeftOutFile::Reason::notAnImage },
+            { missing, LeftOutFile::Reason::missing },
+            { notes, LeftOutFile::Reason::notAnImage } }));
     // The files left out say so in the log, one line each with the reason.
-    for (const Url& refused : { fakePng, notes }) {
+    for (const auto& [refused, reason] :
+        std::vector<std::pair<Url, QString>> { { fakePng, QStringLiteral("not an image") },
+            { notes, QStringLiteral("not an image") },
+            { missing, QStringLiteral("missing") } }) {
         const QStringList lines = loggedLines().filter(QStringLiteral("[Warn] Not loaded ") + refused.absoluteString());
         ASSERT_EQ(lines.size(), 1) << refused.path().toStdString();
-        EXPECT_TRUE(lines.first().contains(QStringLiteral("public.image"))) << lines.first().toStdString();
+        EXPECT_TRUE(lines.first().contains(QStringLiteral(": ") + reason)) << lines.first().toStdString();
     }
-    QStringList loaded;
-    for (const Url& url : m_vm->fileUrls())
-        loaded << url.path();
-    loaded.sort();
-    EXPECT_EQ(loaded, rowSources());
     EXPECT_EQ(m_vm->qaState(), QAState::idle);
     EXPECT_TRUE(m_vm->isQuickAction());
     EXPECT_EQ(m_vm->extensionContext(), context);
@@ -183,6 +184,7 @@ TEST_F(QuickActionTest, ImagesByContentBecomeRows)
     receive(std::make_shared<NoItems>());
     EXPECT_TRUE(m_vm->actionImgs().isEmpty());
     EXPECT_TRUE(m_vm->fileUrls().isEmpty());
+    EXPECT_TRUE(m_vm->leftOutFiles().isEmpty());
 }
 
 // No model chosen, or one without a record: the alert, nothing completed,
@@ -453,6 +455,10 @@ TEST_F(QuickActionTest, FailuresMarkTheRowAndGiveNoFile)
         EXPECT_FALSE(answer.error);
         ASSERT_TRUE(waitUntil([&] { return now(row).state() == ImgProcessState::error; }));
         EXPECT_TRUE(now(row).errorMsg().startsWith(c.message())) << now(row).errorMsg().toStdString();
+        // The program's log has the row's file and reason.
+        EXPECT_TRUE(loggedLines().contains(QStringLiteral("[Error] No result for ") + source.absoluteString()
+            + QStringLiteral(": ") + now(row).errorMsg()))
+            << loggedLines().join(u'\n').toStdString();
         if (c.alert) {
             ASSERT_TRUE(waitUntil([&] { return m_alerts->shown().size() == alertsBefore + 1; }));
             EXPECT_EQ(m_alerts->shown().back().request.messageText, now(row).errorMsg());
@@ -574,6 +580,47 @@ TEST_F(QuickActionTest, CancelledRequestPlacesNothing)
     EXPECT_EQ(QDir(m_sandbox.path(QStringLiteral("one"))).entryList(QDir::Files),
         QStringList({ QStringLiteral("photo.png") }));
     EXPECT_TRUE(cachedFiles().isEmpty());
+}
+
+// A request whose files gave no row, completed all the same, did nothing it
+// was asked for: the exit status says so.
+TEST_F(QuickActionTest, RequestWithoutAnImageEndsNonZero)
+{
+    const auto host = std::make_shared<QuickActionHost>(
+        QList<Url> { textFile(QStringLiteral("notes.txt")), m_sandbox.url(QStringLiteral("gone.png")) });
+    QSignalSpy finished(host.get(), &QuickActionHost::finished);
+    receive(host);
+    EXPECT_TRUE(m_vm->actionImgs().isEmpty());
+    m_vm->runQuickAction();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(host->cancelErrorCode(), std::nullopt);
+    EXPECT_TRUE(host->placedFiles().isEmpty());
+    EXPECT_EQ(host->exitStatus(), 1);
+
+    // Nothing asked for and nothing done is no failure.
+    const auto empty = std::make_shared<QuickActionHost>(QList<Url> {});
+    QSignalSpy emptyFinished(empty.get(), &QuickActionHost::finished);
+    receive(empty);
+    m_vm->runQuickAction();
+    ASSERT_TRUE(emptyFinished.wait(5000));
+    EXPECT_EQ(empty->exitStatus(), 0);
+}
+
+// A language change relaunches the program with the files it shows, in
+// their order: the Quick Action's request files (those left out too), the
+// main program's row sources.
+TEST_F(QuickActionTest, RelaunchKeepsTheFilesInTheirOrder)
+{
+    const Url b = image(QStringLiteral("in/b.png"));
+    const Url notes = textFile(QStringLiteral("notes.txt"));
+    const Url a = image(QStringLiteral("in/a.png"));
+    receive(std::make_shared<FakeExtensionContext>(providers({ b, notes, a })));
+    EXPECT_EQ(m_vm->relaunchFiles(), QStringList({ b.path(), notes.path(), a.path() }));
+
+    GlobalViewModel main(SettingsStore::standard(), MDBHelper::shared());
+    const Url c = image(QStringLiteral("in/c.jpg"));
+    ASSERT_TRUE(main.addImageFiles({ c, a, b, a }));
+    EXPECT_EQ(main.relaunchFiles(), QStringList({ c.path(), a.path(), b.path(), a.path() }));
 }
 
 // A file manager passes paths (absolute or relative) or file URLs.

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -39,6 +41,13 @@ protected:
     }
 
     // The message write() throws; "(none)" when it writes.
+    // The row's message for a write the file system refused with error.
+    static QString refusedWrite(const Url& url, int error)
+    {
+        return AppText::textFailToWriteResultTo() + u' ' + url.absoluteString() + QStringLiteral(": ")
+            + QString::fromLocal8Bit(std::error_code(error, std::generic_category()).message());
+    }
+
     static QString writeError(const Image& image, const Url& url)
     {
         try {
@@ -128,7 +137,7 @@ TEST_F(ResultWriterTest, FailureLeavesNothingBehind)
 {
     m_sandbox.writeFile(QStringLiteral("plain"), "a file");
     const Url belowFile = m_sandbox.url(QStringLiteral("plain/r.png"));
-    EXPECT_EQ(writeError(m_image, belowFile), AppText::textFailToWriteResultTo() + u' ' + belowFile.absoluteString());
+    EXPECT_EQ(writeError(m_image, belowFile), refusedWrite(belowFile, ENOTDIR));
 
     m_sandbox.writeFile(QStringLiteral("out/r.avif"), "older file");
     const Url refused = m_sandbox.url(QStringLiteral("out/r.avif"));
@@ -141,15 +150,15 @@ TEST_F(ResultWriterTest, FailureLeavesNothingBehind)
         const QString folder = m_sandbox.makeDir(QStringLiteral("locked"));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
         const Url locked = m_sandbox.url(QStringLiteral("locked/r.webp"));
-        EXPECT_EQ(writeError(m_image, locked), AppText::textFailToWriteResultTo() + u' ' + locked.absoluteString());
+        EXPECT_EQ(writeError(m_image, locked), refusedWrite(locked, EACCES));
         EXPECT_TRUE(entries(QStringLiteral("locked")).isEmpty());
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 }
 
 // PNG and JPEG results stream to the disk as they are encoded: a disk that
-// fills up part way (here a file size limit) fails the write, and the part
-// written is removed.
+// fills up part way (here a file size limit) fails the write with the file
+// system's reason, and the part written is removed.
 TEST_F(ResultWriterTest, ADiskThatFillsUpLeavesNothingBehind)
 {
     const Image large(TestImages::noise(1200, 900, 3));
@@ -166,7 +175,7 @@ TEST_F(ResultWriterTest, ADiskThatFillsUpLeavesNothingBehind)
     for (const QString& name : { QStringLiteral("out/r.png"), QStringLiteral("out/r.jpg") }) {
         SCOPED_TRACE(name.toStdString());
         const Url url = m_sandbox.url(name);
-        EXPECT_EQ(writeError(large, url), AppText::textFailToWriteResultTo() + u' ' + url.absoluteString());
+        EXPECT_EQ(writeError(large, url), refusedWrite(url, EFBIG));
         EXPECT_TRUE(entries(QStringLiteral("out")).isEmpty());
     }
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);

@@ -89,9 +89,13 @@ TEST_F(MacOSKitSystemTest, OpenAppStartsTheInstalledProgramWithOurPath)
 class AnnouncingOpener final : public RecordingDesktopOpener
 {
 public:
-    bool launchNewInstance() override
+    bool launchNewInstance(const QStringList& arguments) override
     {
-        std::fputs("new instance requested\n", stderr);
+        std::fputs(
+            (QStringLiteral("new instance requested with [") + arguments.join(QLatin1Char('|')) + QStringLiteral("]\n"))
+                .toUtf8()
+                .constData(),
+            stderr);
         return true;
     }
 };
@@ -106,10 +110,10 @@ TEST_F(MacOSKitSystemTest, RelaunchSyncsSettingsStartsOurselvesAndExits)
             Desktop::setOpener(std::make_shared<AnnouncingOpener>());
             SettingsStore::standard().setRawValue(
                 QStringLiteral("AppleLanguages"), QStringList { QStringLiteral("de") });
-            MacOSKit::relaunchAppOnLanguageChange();
+            MacOSKit::relaunchAppOnLanguageChange({ QStringLiteral("/p/b.png"), QStringLiteral("/p/a.png") });
         },
         ::testing::ExitedWithCode(0),
-        "new instance requested");
+        "new instance requested with \\[/p/b\\.png\\|/p/a\\.png\\]");
     EXPECT_EQ(
         QSettings(file, QSettings::IniFormat).value(QStringLiteral("AppleLanguages")).toString(), QStringLiteral("de"));
 }

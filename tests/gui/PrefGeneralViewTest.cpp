@@ -235,20 +235,28 @@ TEST_F(PrefGeneralViewTest, LanguageChangeAsksToRestartAndCancelKeepsTheChoice)
 class AnnouncingOpener final : public RecordingDesktopOpener
 {
 public:
-    bool launchNewInstance() override
+    bool launchNewInstance(const QStringList& arguments) override
     {
-        std::fputs("new instance requested\n", stderr);
+        std::fputs(
+            (QStringLiteral("new instance requested with [") + arguments.join(QLatin1Char('|')) + QStringLiteral("]\n"))
+                .toUtf8()
+                .constData(),
+            stderr);
         return true;
     }
 };
 
-// Restart: the program starts itself anew and ends, the new language on
-// disk for the new start.
+// Restart: the program starts itself anew with the images it lists, in
+// their order, and ends, the new language on disk for the new start.
 TEST_F(PrefGeneralViewTest, RestartRelaunchesTheProgram)
 {
     // The forked child writes into this test's sandbox, where the parent reads.
     GTEST_FLAG_SET(death_test_style, "fast");
     const QString file = SettingsStore::standard().filePath();
+    QList<Url> images;
+    for (const char* name : { "d.png", "b.png", "c.png", "a.png" })
+        images << Url::fileURLWithPath(m_sandbox.writeFile(QLatin1String(name), "listed"), false);
+    ASSERT_TRUE(GlobalViewModel::shared().addImageFiles(images));
     EXPECT_EXIT(
         {
             Desktop::setOpener(std::make_shared<AnnouncingOpener>());
@@ -256,7 +264,7 @@ TEST_F(PrefGeneralViewTest, RestartRelaunchesTheProgram)
             pick(m_page->languagePicker(), MLang::japan);
         },
         ::testing::ExitedWithCode(0),
-        "new instance requested");
+        "new instance requested with \\[/.*/d\\.png\\|/.*/b\\.png\\|/.*/c\\.png\\|/.*/a\\.png\\]");
     const QSettings stored(file, QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("AppleLanguages")).toString(), QStringLiteral("ja"));
     EXPECT_EQ(stored.value(QStringLiteral("app_custom_language")).toString(), QStringLiteral("ja"));

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -198,7 +199,8 @@ protected:
 // While the files are read only the spinner shows in the file area and
 // Start cannot be pressed yet; then the table lists the images alone. The
 // header has the icon, the title and the gear, which opens the preferences
-// on the general page. A request without images leaves the file area empty.
+// on the general page; below the table, the files left out with the reason.
+// A request without images lists what was left out and offers no Start.
 TEST_F(QuickActionViewTest, ShowsTheSpinnerUntilTheImagesAreListed)
 {
     const Url a = image(QStringLiteral("in/a.png"));
@@ -231,6 +233,14 @@ TEST_F(QuickActionViewTest, ShowsTheSpinnerUntilTheImagesAreListed)
     EXPECT_TRUE(shown("appIcon"));
     EXPECT_EQ(child<QWidget>("appIcon")->width(), 24);
     EXPECT_NE(m_view->findChild<ModelSelectorView*>(), nullptr);
+    EXPECT_TRUE(shown("leftOutNotice"));
+    // One line beside the table, the list in full in its tooltip.
+    EXPECT_EQ(child<QLabel>("leftOutNotice")->text(),
+        AppText::textFilesLeftOut() + QStringLiteral(" notes.txt (") + AppText::textFileIsNotAnImage()
+            + QLatin1Char(')'));
+    EXPECT_EQ(child<QLabel>("leftOutNotice")->toolTip(),
+        AppText::textFilesLeftOut() + QStringLiteral("\nnotes.txt (") + AppText::textFileIsNotAnImage()
+            + QLatin1Char(')'));
     // The controls sit at the bottom of the panel, inside it.
     const QWidget* actions = child<QWidget>("actionRow");
     EXPECT_GT(actions->mapTo(m_view.get(), QPoint(0, 0)).y(), 386 / 2);
@@ -243,13 +253,29 @@ TEST_F(QuickActionViewTest, ShowsTheSpinnerUntilTheImagesAreListed)
     EXPECT_TRUE(waitUntil([] { return MWinKit::prefWin()->selectedItemIdentifier() == PrefTabs::prefGenerate; }));
     MWinKit::prefWin()->close();
 
-    // Nothing that is an image: an empty file area, Start and Close stay.
+    // Nothing that is an image: the window says which files were left out
+    // and why, and only Close is offered; Return does not start a request
+    // that would do nothing.
     m_view.reset();
-    open({ notes });
+    const QString gone = m_sandbox.path(QStringLiteral("in/gone.png"));
+    open({ notes, gone });
     waitForRows(0);
     EXPECT_FALSE(shown("progressSmall"));
     EXPECT_FALSE(shown("fileList"));
-    EXPECT_EQ(actionRow(), QStringList({ QStringLiteral("startButton"), QStringLiteral("closeButton") }));
+    EXPECT_TRUE(shown("leftOutNotice"));
+    EXPECT_EQ(child<QLabel>("leftOutNotice")->text(),
+        QStringList({ AppText::textFilesLeftOut(),
+                        QStringLiteral("notes.txt (") + AppText::textFileIsNotAnImage() + QLatin1Char(')'),
+                        QStringLiteral("gone.png (") + AppText::textFileIsMissing() + QLatin1Char(')') })
+            .join(QLatin1Char('\n')));
+    EXPECT_EQ(actionRow(), QStringList { QStringLiteral("closeButton") });
+    WidgetGrab::keepShot(*m_view, QStringLiteral("qa-nothing-usable"));
+    pressReturn();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_vm->qaState(), QAState::idle);
+    QTest::mouseClick(child<QPushButton>("closeButton"), Qt::LeftButton);
+    ASSERT_TRUE(m_finished->wait(5000));
+    EXPECT_EQ(m_host->exitStatus(), 1);
 }
 
 // Return starts the run: Stop replaces Start and Close while the rows are
@@ -383,6 +409,45 @@ TEST_F(QuickActionViewTest, CloseAndClosingTheWindowCancelTheRequest)
         const qsizetype untouched = std::count_if(
             rows.cbegin(), rows.cend(), [](const ImgTaskVM& r) { return r.state() == ImgProcessState::inited; });
         EXPECT_GE(untouched, duringRun ? 1 : 2);
+        m_host->waitForPlacement();
+        EXPECT_TRUE(cachedFiles().isEmpty());
+        m_view.reset();
+    }
+}
+
+// Escape answers as Close does, before and during the run; the window opens
+// in the middle of its screen every time; the rows keep the order the file
+// manager gave the files in.
+TEST_F(QuickActionViewTest, EscapeClosesTheCentredWindowWhoseRowsKeepTheGivenOrder)
+{
+    for (const bool duringRun : { false, true }) {
+        SCOPED_TRACE(duringRun ? "while a row is made" : "before the run");
+        const QString folder = duringRun ? QStringLiteral("run") : QStringLiteral("idle");
+        QStringList given;
+        for (const char* name : { "k", "c", "x", "a", "m", "b", "z", "d" })
+            given << image(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")).path();
+        m_vm->setState(XStateQuickAction::loadingDetails);
+        open(given);
+        const QRect available = m_view->screen()->availableGeometry();
+        const QPoint offCentre = m_view->frameGeometry().center() - available.center();
+        EXPECT_LE(offCentre.manhattanLength(), 8) << offCentre.x() << ", " << offCentre.y();
+        waitForRows(given.size());
+        QStringList listed;
+        for (const ImgTaskVM& r : m_vm->actionImgs())
+            listed << r.srcImgURL().path();
+        EXPECT_EQ(listed, given);
+        if (duringRun) {
+            pressReturn();
+            ASSERT_TRUE(waitUntil([this] { return m_gate->entered(); }));
+        }
+
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        if (duringRun)
+            m_gate->release();
+        ASSERT_TRUE(m_finished->wait(20000));
+        EXPECT_EQ(m_host->cancelErrorCode(), 3072);
+        EXPECT_TRUE(m_host->placedFiles().isEmpty());
+        EXPECT_EQ(m_host->exitStatus(), 1);
         m_host->waitForPlacement();
         EXPECT_TRUE(cachedFiles().isEmpty());
         m_view.reset();

@@ -25,14 +25,14 @@ bool RecordingDesktopOpener::launchApplication(const QString& desktopFile, const
     return m_result;
 }
 
-bool RecordingDesktopOpener::launchNewInstance()
+bool RecordingDesktopOpener::launchNewInstance(const QStringList& arguments)
 {
-    ++m_newInstances;
+    m_newInstances.push_back(arguments);
     return m_result;
 }
 
 bool RecordingDesktopOpener::untouched() const
 {
     return m_opened.isEmpty() && m_shownItems.empty() && m_shownFolders.isEmpty() && m_launches.empty()
-        && m_newInstances == 0;
+        && m_newInstances.empty();
 }

@@ -19,13 +19,15 @@ public:
     bool showItems(const QList<QUrl>& items) override;
     bool showFolder(const QUrl& folder) override;
     bool launchApplication(const QString& desktopFile, const QStringList& arguments) override;
-    bool launchNewInstance() override;
+    bool launchNewInstance(const QStringList& arguments) override;
 
     const QList<QUrl>& opened() const { return m_opened; }
     const std::vector<QList<QUrl>>& shownItems() const { return m_shownItems; }
     const QList<QUrl>& shownFolders() const { return m_shownFolders; }
     const std::vector<Launch>& launches() const { return m_launches; }
-    int newInstances() const { return m_newInstances; }
+    int newInstances() const { return static_cast<int>(m_newInstances.size()); }
+    // The arguments of each new instance asked for.
+    const std::vector<QStringList>& newInstanceArguments() const { return m_newInstances; }
     // True when nothing at all was asked of the desktop.
     bool untouched() const;
 
@@ -36,6 +38,6 @@ private:
     std::vector<QList<QUrl>> m_shownItems;
     QList<QUrl> m_shownFolders;
     std::vector<Launch> m_launches;
-    int m_newInstances = 0;
+    std::vector<QStringList> m_newInstances;
     bool m_result = true;
 };

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "foundation/files/FilePlacement.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -24,6 +26,63 @@ namespace
 
     QString errorText(const std::error_code& error) { return QString::fromLocal8Bit(error.message()); }
 
+    QString errnoText(int error) { return errorText(std::error_code(error, std::generic_category())); }
+
+    // Copies the bytes and the permissions of source into the existing file
+    // destination; 0 or the errno value of the step that failed, so a full
+    // disk says so (the standard library's copy turns a short write into an
+    // input/output error).
+    int copyContents(const QString& source, const QString& destination)
+    {
+        const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+        if (in < 0)
+            return errno;
+        const int out = ::open(QFile::encodeName(destination).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (out < 0) {
+            const int error = errno;
+            ::close(in);
+            return error;
+        }
+        int error = 0;
+        std::array<char, 1 << 16> buffer {};
+        while (error == 0) {
+            const ssize_t got = ::read(in, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                error = errno;
+                break;
+            }
+            if (got == 0)
+                break;
+            const char* next = buffer.data();
+            auto left = static_cast<std::size_t>(got);
+            while (left > 0) {
+                const ssize_t written = ::write(out, next, left);
+                if (written < 0 && errno == EINTR)
+                    continue;
+                if (written < 0) {
+                    error = errno;
+                    break;
+                }
+                next += written;
+                left -= static_cast<std::size_t>(written);
+            }
+        }
+        struct stat status {
+        };
+        if (error == 0 && ::fstat(in, &status) != 0)
+            error = errno;
+        if (error == 0 && ::fchmod(out, status.st_mode & 07777) != 0)
+            error = errno;
+        if (error == 0 && ::fsync(out) != 0)
+            error = errno;
+        if (::close(out) != 0 && error == 0)
+            error = errno;
+        ::close(in);
+        return error;
+    }
+
     // Copies source into a new file beside destination and renames that over it.
     std::optional<QString> copyReplacing(const QString& source, const QString& destination)
     {
@@ -31,13 +90,10 @@ namespace
         if (!staged.open())
             return staged.errorString();
         staged.close();
+        if (const int copyError = copyContents(source, staged.fileName()))
+            return errnoText(copyError);
         std::error_code error;
-        std::filesystem::copy_file(nativePath(source),
-            nativePath(staged.fileName()),
-            std::filesystem::copy_options::overwrite_existing,
-            error);
-        if (!error)
-            std::filesystem::rename(nativePath(staged.fileName()), nativePath(destination), error);
+        std::filesystem::rename(nativePath(staged.fileName()), nativePath(destination), error);
         if (error)
             return errorText(error);
         staged.setAutoRemove(false);
@@ -79,7 +135,7 @@ namespace
     {
         MoveResult result;
         result.destinationTaken = error == EEXIST;
-        result.errorText = errorText(std::error_code(error, std::generic_category()));
+        result.errorText = errnoText(error);
         return result;
     }
 
@@ -91,16 +147,12 @@ namespace
         if (!staged.open())
             return { false, false, staged.errorString() };
         staged.close();
-        std::error_code error;
-        std::filesystem::copy_file(nativePath(source),
-            nativePath(staged.fileName()),
-            std::filesystem::copy_options::overwrite_existing,
-            error);
-        if (error)
-            return { false, false, errorText(error) };
+        if (const int copyError = copyContents(source, staged.fileName()))
+            return { false, false, errnoText(copyError) };
         if (const int renameError = renameNoReplace(staged.fileName(), destination))
             return failure(renameError);
         staged.setAutoRemove(false);
+        std::error_code error;
         std::filesystem::remove(nativePath(source), error);
         return { true, false, QString() };
     }

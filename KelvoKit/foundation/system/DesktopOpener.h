@@ -29,10 +29,10 @@ public:
     virtual bool showFolder(const QUrl& folder) = 0;
     // Starts the program of the desktop entry file with the arguments.
     virtual bool launchApplication(const QString& desktopFile, const QStringList& arguments) = 0;
-    // Starts this program's own executable again as a new process, which
-    // finds this process's id in replacedProcessVariable (so it can wait
-    // until this one has ended).
-    virtual bool launchNewInstance() = 0;
+    // Starts this program's own executable again as a new process with the
+    // arguments; it finds this process's id in replacedProcessVariable (so
+    // it can wait until this one has ended).
+    virtual bool launchNewInstance(const QStringList& arguments) = 0;
 
     static constexpr const char* replacedProcessVariable = "LUMVANE_REPLACES_PID";
 };

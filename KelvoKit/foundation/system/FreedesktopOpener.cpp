@@ -115,13 +115,14 @@ bool FreedesktopOpener::launchApplication(const QString& desktopFile, const QStr
     return QProcess::startDetached(command->first(), command->mid(1));
 }
 
-bool FreedesktopOpener::launchNewInstance()
+bool FreedesktopOpener::launchNewInstance(const QStringList& arguments)
 {
     const QString program = QCoreApplication::applicationFilePath();
     if (program.isEmpty())
         return false;
     QProcess process;
     process.setProgram(program);
+    process.setArguments(arguments);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(
         QString::fromLatin1(replacedProcessVariable), QString::number(QCoreApplication::applicationPid()));

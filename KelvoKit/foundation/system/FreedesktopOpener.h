@@ -24,7 +24,7 @@ public:
     bool showItems(const QList<QUrl>& items) override;
     bool showFolder(const QUrl& folder) override;
     bool launchApplication(const QString& desktopFile, const QStringList& arguments) override;
-    bool launchNewInstance() override;
+    bool launchNewInstance(const QStringList& arguments) override;
 
 private:
     QDBusConnection bus() const;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "foundation/url/Url.h"
 
@@ -98,8 +99,9 @@ public:
     // this program's executable path as its one argument; nothing when none.
     static void openApp(const QString& bundleID);
     // Writes the settings to disk, starts this program's own executable anew
-    // and ends this process with status 0. Does not return.
-    [[noreturn]] static void relaunchAppOnLanguageChange();
+    // with the arguments (the files it is to show again) and ends this
+    // process with status 0. Does not return.
+    [[noreturn]] static void relaunchAppOnLanguageChange(const QStringList& arguments = {});
     static int getCPUCount();
     // The icon of the file (a desktop entry's own icon, else its type's);
     // none when no file is there.

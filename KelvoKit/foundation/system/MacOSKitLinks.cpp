@@ -160,10 +160,10 @@ void MacOSKit::openApp(const QString& bundleID)
     Desktop::opener()->launchApplication(entry->filePath(), { QCoreApplication::applicationFilePath() });
 }
 
-void MacOSKit::relaunchAppOnLanguageChange()
+void MacOSKit::relaunchAppOnLanguageChange(const QStringList& arguments)
 {
     SettingsStore::standard().sync();
-    Desktop::opener()->launchNewInstance();
+    Desktop::opener()->launchNewInstance(arguments);
     std::exit(0);
 }
 
