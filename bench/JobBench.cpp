@@ -7,9 +7,10 @@
 // per output megapixel of the following ones, and the process's peak resident
 // memory while they ran.
 //
-// Usage: job_bench [ROUNDS] [SIZE ...] [--jpeg]
+// Usage: job_bench [ROUNDS] [SIZE ...] [--jpeg] [--scale 1|2|4]
 //   defaults: 3 rounds, sizes 1024x768 2048x1536; PNG photos and results
-//   (JPEG with --jpeg). A size run once with ROUNDS 1 gives its peak alone,
+//   (JPEG with --jpeg); the result kept at 4x (--scale 2 or 1: the 2x and
+//   source-size options). A size run once with ROUNDS 1 gives its peak alone,
 //   e.g. job_bench 1 4096x4096 for the largest image the program reads.
 #include <algorithm>
 #include <chrono>
@@ -83,12 +84,15 @@ int main(int argc, char** argv)
 
     int rounds = 3;
     bool jpeg = false;
+    int scale = 4;
     std::vector<Size> sizes;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         Size size;
         if (argument == "--jpeg")
             jpeg = true;
+        else if (argument == "--scale" && i + 1 < argc)
+            scale = std::atoi(argv[++i]);
         else if (std::sscanf(argv[i], "%dx%d", &size.width, &size.height) == 2 && size.width > 0 && size.height > 0)
             sizes.push_back(size);
         else if (i == 1 && std::atoi(argv[i]) > 0)
@@ -108,7 +112,12 @@ int main(int argc, char** argv)
     ModelCompiler::compile(
         models + QStringLiteral("/RealESRGAN_x4plus.mlmodel"), models + QStringLiteral("/RealESRGAN_x4plus.mlmodelc"));
     const RModel model(QStringLiteral("RealESRGAN_x4plus"), QStringLiteral("RealESRGAN_x4plus.mlmodel"), QString());
-    std::printf("cores: %d, %s photos\n", ComputeGate::cores(), jpeg ? "JPEG" : "PNG");
+    TaskOptions options;
+    options.enlarge = scale == 1 ? EnlargeOption::enlarge1X
+        : scale == 2             ? EnlargeOption::enlarge2X
+                                 : EnlargeOption::enlarge4X;
+    scale = scale == 1 || scale == 2 ? scale : 4;
+    std::printf("cores: %d, %s photos, results at %dx\n", ComputeGate::cores(), jpeg ? "JPEG" : "PNG", scale);
 
     for (const Size& size : sizes) {
         const QString extension = jpeg ? QStringLiteral("jpg") : QStringLiteral("png");
@@ -117,10 +126,10 @@ int main(int argc, char** argv)
         Image(BenchSupport::photoPixels(size.width, size.height, 3)).writeImage(photo, 0.95);
         const QString output = home.path() + QStringLiteral("/out");
         QDir().mkpath(output);
-        const double outputMegapixels = 16.0 * size.width * size.height / 1e6;
+        const double outputMegapixels = 1.0 * scale * scale * size.width * size.height / 1e6;
 
         BenchSupport::resetPeakMemory();
-        ModelSession session(model, TaskOptions {});
+        ModelSession session(model, options);
         const double first = job(session, photo, output);
         std::vector<double> perMegapixel;
         for (int round = 1; round < rounds; ++round)

@@ -3,10 +3,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <thread>
+
+#include <sched.h>
 
 namespace
 {
@@ -31,9 +37,50 @@ Gate& gate()
     return instance;
 }
 
+// The processors the process may run on: its affinity mask (taskset, a
+// cgroup cpuset, a container's CPU list), not every processor of the machine.
+int affinityCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0)
+            return count;
+    }
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// The whole processors a cgroup v2 quota ("cpu.max" of the process's own
+// group, e.g. `docker run --cpus 2`) grants, rounded up; 0 when unlimited or
+// unknown.
+int quotaCores()
+{
+    std::ifstream membership("/proc/self/cgroup");
+    std::string line;
+    std::string group;
+    while (std::getline(membership, line)) {
+        if (line.rfind("0::", 0) == 0) {
+            group = line.substr(3);
+            break;
+        }
+    }
+    if (group.empty())
+        return 0;
+    std::ifstream limit("/sys/fs/cgroup" + group + "/cpu.max");
+    std::string quota;
+    long long period = 0;
+    if (!(limit >> quota >> period) || quota == "max" || period <= 0)
+        return 0;
+    const long long microseconds = std::atoll(quota.c_str());
+    if (microseconds <= 0)
+        return 0;
+    return static_cast<int>(std::ceil(static_cast<double>(microseconds) / static_cast<double>(period)));
+}
+
 int defaultCores()
 {
-    int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    int cores = ComputeGate::availableCores();
     if (const char* variable = std::getenv("OMP_NUM_THREADS")) {
         const int capped = std::atoi(variable);
         if (capped > 0)
@@ -46,6 +93,14 @@ int defaultCores()
 
 namespace ComputeGate
 {
+
+int availableCores()
+{
+    int cores = affinityCores();
+    if (const int quota = quotaCores(); quota > 0)
+        cores = std::min(cores, quota);
+    return std::max(1, cores);
+}
 
 int cores()
 {

@@ -13,10 +13,13 @@
 namespace ComputeGate
 {
 
-// The cores model runs may use: the processors of the machine, fewer when the
+// The cores model runs may use: availableCores(), fewer when the
 // environment's OMP_NUM_THREADS says so (it caps OpenMP's teams too), or
-// what setCores() set.
+// what setCores() set. Read once per process.
 int cores();
+// The processors this process may run on now: the calling thread's affinity
+// mask (taskset, a cgroup cpuset), capped by a cgroup CPU quota.
+int availableCores();
 // Sets the cores for the rest of the process (benchmarks); 0 goes back to the
 // default. Call it before any run starts.
 void setCores(int cores);

@@ -11,6 +11,7 @@
 #include "catalogue/RModel.h"
 #include "foundation/image/ImageError.h"
 #include "foundation/image/ImageIO.h"
+#include "foundation/image/Resampling.h"
 #include "foundation/system/StringError.h"
 #include "foundation/url/Url.h"
 #include "inference/ModelCompiler.h"
@@ -91,15 +92,23 @@ AIKit::Processed AIKit::process(ModelSession& session, const ImgTaskVM& imgTask)
         return processed;
 
     std::optional<Image> result = Image::fromCIImage(*predicted);
+    predicted.reset();
     if (session.profile().isFixedInputSize())
         result = result->resize(source);
+    // The request may have shrunk the output already (see predict()).
+    const auto resized = [&result](QSizeF size) {
+        const std::optional<cv::Size> wanted
+            = Resampling::roundedSize(size.width(), size.height(), ImageIO::maxPixelCount);
+        if (!wanted || result->pixels().size() != *wanted)
+            result = result->resize(size);
+    };
     if (session.profile().supportsScale && result) {
         switch (session.options().enlarge) {
         case EnlargeOption::enlarge1X:
-            result = result->resize(given);
+            resized(given);
             break;
         case EnlargeOption::enlarge2X:
-            result = result->resize(given * 2.0);
+            resized(given * 2.0);
             break;
         case EnlargeOption::enlarge4X:
             break;

@@ -69,7 +69,22 @@ std::optional<Image> AIKit::predict(ModelSession& session, const Image& ciImage,
     InferenceEngine& engine = session.engine();
     const ModelProfile& profile = session.profile();
     const VisionRequest request(engine, cropAndScale(profile.request), session.cancelFlag());
-    std::optional<Image> output = request.perform(ciImage, ValueRange { profile.outputMin, profile.outputMax });
+    // A smaller enlargement is shrunk tile by tile, so the model's whole
+    // output is never held beside it (process() checks the size it gets).
+    int scale = 0;
+    if (profile.supportsScale && !profile.isFixedInputSize()) {
+        switch (session.options().enlarge) {
+        case EnlargeOption::enlarge1X:
+            scale = 1;
+            break;
+        case EnlargeOption::enlarge2X:
+            scale = 2;
+            break;
+        case EnlargeOption::enlarge4X:
+            break;
+        }
+    }
+    std::optional<Image> output = request.perform(ciImage, ValueRange { profile.outputMin, profile.outputMax }, scale);
     if (profile.output != ModelProfile::Output::saliencyMask || !output)
         return output;
     const Image mask = output->resize(width, height);

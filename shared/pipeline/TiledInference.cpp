@@ -2,6 +2,7 @@
 #include "pipeline/TiledInference.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <fstream>
 #include <mutex>
@@ -17,8 +18,15 @@
 #include "foundation/system/StringError.h"
 #include "pipeline/TaskCancelled.h"
 
+#include <opencv2/imgproc.hpp>
+
 namespace
 {
+
+// The smallest core the memory budget may shrink a window to (half the tile
+// size when that is less): below it the halo would cost more time than the
+// memory it saves.
+constexpr int smallestCore = 128;
 
 // One tile along one side: the core it contributes to the result and the
 // window the model sees, in image coordinates (a window may start before 0
@@ -151,7 +159,7 @@ int TiledInference::workersFor(
     return workers;
 }
 
-std::optional<cv::Mat> TiledInference::run(const cv::Mat& rgb, ValueRange range) const
+std::optional<cv::Mat> TiledInference::run(const cv::Mat& rgb, ValueRange range, int scale) const
 {
     const ModelSignature& signature = m_model.signature();
     if (signature.inputs().empty() || signature.outputs().empty())
@@ -172,13 +180,33 @@ std::optional<cv::Mat> TiledInference::run(const cv::Mat& rgb, ValueRange range)
     } else {
         int side = m_tileSize + 2 * m_pad;
         if (rgb.cols > m_tileSize || rgb.rows > m_tileSize) {
-            const InferenceEngine::TilingAdvice advice = m_model.tilingAdvice(side);
-            side = std::max(side, advice.side);
+            InferenceEngine::TilingAdvice advice = m_model.tilingAdvice(side);
             const std::vector<int>& outputShape = signature.outputs().front().shape;
             const int channels = outputShape.size() == 4 && outputShape[1] > 0 ? outputShape[1] : 3;
+            const int factor = std::max(1, advice.factor);
+            const int kept = scale > 0 && factor % scale == 0 ? scale : factor;
             const std::size_t resultBytes = static_cast<std::size_t>(rgb.total()) * static_cast<std::size_t>(channels)
-                * static_cast<std::size_t>(std::max(1, advice.factor) * std::max(1, advice.factor));
-            workers = std::min(m_maxWorkers, workersFor(advice, resultBytes, m_memoryBudget, availableMemory()));
+                * static_cast<std::size_t>(kept * kept);
+            std::size_t budget = m_memoryBudget;
+            if (const std::size_t available = availableMemory(); available > 0)
+                budget = std::min(budget, available / 4 * 3);
+            // A result that leaves too little room for even one worker of
+            // that window gets smaller windows: a worker's memory follows
+            // the window's area.
+            const int smallest = std::min(smallestCore, m_tileSize / 2) + 2 * m_pad;
+            for (int tries = 0; tries < 4 && advice.bytesPerWorker > 0 && resultBytes + advice.bytesPerWorker > budget;
+                 ++tries) {
+                const double room = budget > resultBytes ? static_cast<double>(budget - resultBytes) : 0.0;
+                const int smaller = std::max(smallest,
+                    static_cast<int>(static_cast<double>(side)
+                        * std::sqrt(room / static_cast<double>(advice.bytesPerWorker)) * 0.95));
+                if (smaller >= side)
+                    break;
+                side = smaller;
+                advice = m_model.tilingAdvice(side);
+            }
+            side = std::max(side, advice.side);
+            workers = std::min(m_maxWorkers, workersFor(advice, resultBytes, budget, 0));
             m_model.keepWorkers(workers);
         }
         window = cv::Size(std::min(rgb.cols + 2 * m_pad, side), std::min(rgb.rows + 2 * m_pad, side));
@@ -210,6 +238,10 @@ std::optional<cv::Mat> TiledInference::run(const cv::Mat& rgb, ValueRange range)
     cv::Mat result;
     std::vector<int> tileShape;
     int factor = 1;
+    // Each core is shrunk by this whole divisor as it is placed (area
+    // averaging of aligned blocks, so the result equals the whole
+    // enlargement shrunk at once); the whole enlargement is never held.
+    int divisor = 1;
     // Engine workers are made here, on the calling thread.
     std::vector<InferenceEngine*> engines;
     engines.reserve(static_cast<std::size_t>(workers));
@@ -256,18 +288,24 @@ std::optional<cv::Mat> TiledInference::run(const cv::Mat& rgb, ValueRange range)
                         if (!whole)
                             throw notWhole(tile, window);
                         factor = *whole;
+                        if (scale > 0 && factor % scale == 0)
+                            divisor = factor / scale;
                         tileShape = tile.shape();
-                        result = resultPixels(rgb.size(), factor, tileShape[1]);
+                        result = resultPixels(rgb.size(), factor / divisor, tileShape[1]);
                     } else if (tile.shape() != tileShape) {
                         throw AppError(
                             QStringLiteral("The model's output changed its shape from one tile to the next."));
                     }
-                    target = result(cv::Rect(tileRect.core.tl() * factor, tileRect.core.size() * factor));
+                    const int kept = factor / divisor;
+                    target = result(cv::Rect(tileRect.core.tl() * kept, tileRect.core.size() * kept));
                 }
                 const cv::Rect source(
                     (tileRect.core.tl() - tileRect.window.tl()) * factor, tileRect.core.size() * factor);
                 const std::optional<cv::Mat> pixels = TensorImage::toPixels(tile, source, range);
-                pixels->copyTo(target);
+                if (divisor > 1)
+                    cv::resize(*pixels, target, target.size(), 0, 0, cv::INTER_AREA);
+                else
+                    pixels->copyTo(target);
             }
         } catch (...) {
             const std::lock_guard<std::mutex> held(lock);

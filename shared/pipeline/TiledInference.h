@@ -46,7 +46,9 @@
 // of the cores, the calling thread being the first. The number follows the
 // memory budget: the result's pixels plus every worker's memory stay within
 // the budget (memoryBudget, or three quarters of the memory the system has
-// available when that is less); one worker always runs.
+// available when that is less); one worker always runs. When the result
+// leaves too little of the budget for one worker, the windows shrink (down
+// to a core of 128 pixels) until it fits.
 //
 // A cancel flag, when given, is read by each worker before each tile: once it
 // is set, run() throws TaskCancelled and the tiles not yet run are left out.
@@ -73,7 +75,13 @@ public:
     // AppError when the model fails or its output does not scale by one whole
     // factor, StringError when the result would be too large to hold in
     // memory, and TaskCancelled when cancelled.
-    std::optional<cv::Mat> run(const cv::Mat& rgb, ValueRange range) const;
+    //
+    // With a scale, when the model enlarges by a whole multiple of it and
+    // the image takes more than one window, the result is the output shrunk
+    // to scale times the image by area averaging, done on each tile as it is
+    // placed: the same pixels as shrinking the whole output, without ever
+    // holding it. Otherwise the output is returned at the model's own factor.
+    std::optional<cv::Mat> run(const cv::Mat& rgb, ValueRange range, int scale = 0) const;
 
     // At most this many workers, whatever the engine advises (at least one).
     void setMaxWorkers(int workers) { m_maxWorkers = std::max(1, workers); }

@@ -79,7 +79,7 @@ VisionRequest::VisionRequest(InferenceEngine& model, CropAndScale option, const 
 {
 }
 
-std::optional<Image> VisionRequest::perform(const Image& image, ValueRange range) const
+std::optional<Image> VisionRequest::perform(const Image& image, ValueRange range, int scale) const
 {
     if (!image.hasPixels())
         return std::nullopt;
@@ -90,8 +90,10 @@ std::optional<Image> VisionRequest::perform(const Image& image, ValueRange range
     std::optional<cv::Mat> output;
     cv::Mat given = image.pixels();
     if (m_option == CropAndScale::tiles) {
+        // An image with alpha is shrunk later with its alpha, premultiplied.
+        const int shrinkTo = given.channels() == 4 ? 0 : scale;
         output = TiledInference(m_model, TiledInference::defaultTileSize, TiledInference::defaultPad, m_cancel)
-                     .run(colours(given), range);
+                     .run(colours(given), range, shrinkTo);
     } else {
         if (const std::optional<QSize> input = signature.fixedInputSize())
             given = fitted(given, cv::Size(input->width(), input->height()), m_option);

@@ -48,7 +48,11 @@ public:
     // None when the image has no pixels or the output is no image. Throws
     // what the model or the tiling throws (AppError, StringError,
     // TaskCancelled).
-    std::optional<Image> perform(const Image& image, ValueRange range = {}) const;
+    //
+    // With tiles and a scale (1, 2, ...), an opaque image's output may come
+    // back already shrunk to scale times the image (TiledInference::run);
+    // the caller checks the size it got.
+    std::optional<Image> perform(const Image& image, ValueRange range = {}, int scale = 0) const;
 
     // Whether a model can serve image requests: its first input is an RGB
     // image, [1, 3, H, W], and it has an output.

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <thread>
+
+#include <sched.h>
 
 #include "inference/ComputeGate.h"
 
@@ -27,6 +31,51 @@ TEST(ComputeGate, SharesDivideTheCores)
     EXPECT_EQ(ComputeGate::threads(), 8);
     ComputeGate::setCores(0);
     EXPECT_GE(ComputeGate::cores(), 1);
+}
+
+// Under taskset, a cpuset or a container's CPU list the process may run on
+// fewer processors than the machine has; only those count.
+TEST(ComputeGate, CountsOnlyTheProcessorsTheProcessMayRunOn)
+{
+    cpu_set_t original;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
+    const int allowed = CPU_COUNT(&original);
+    EXPECT_LE(ComputeGate::availableCores(), allowed);
+
+    // The calling thread alone, on one or two of the processors it may use.
+    for (const int wanted : { 1, 2 }) {
+        if (wanted > allowed)
+            continue;
+        cpu_set_t fewer;
+        CPU_ZERO(&fewer);
+        int taken = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && taken < wanted; ++cpu) {
+            if (CPU_ISSET(cpu, &original)) {
+                CPU_SET(cpu, &fewer);
+                ++taken;
+            }
+        }
+        ASSERT_EQ(sched_setaffinity(0, sizeof(fewer), &fewer), 0);
+        EXPECT_EQ(ComputeGate::availableCores(), wanted);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(original), &original), 0);
+    }
+}
+
+// A process started on one processor sizes its runs for one: cores() is read
+// afresh in a child of its own (the parent's value is cached).
+TEST(ComputeGateDeathTest, AProcessOnOneProcessorRunsOnOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(sched_getcpu(), &one);
+            sched_setaffinity(0, sizeof(one), &one);
+            std::_Exit(ComputeGate::cores());
+        },
+        testing::ExitedWithCode(1),
+        "");
 }
 
 // Two half shares hold the gate at once; a run of the whole machine gets in

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <QScopeGuard>
 
@@ -57,6 +58,9 @@ struct Runs {
     int togetherWanted = 1; // the first runs wait (a while at most) until this many run at once
     std::function<void(int run)> hook;
     std::vector<cv::Size> windows;
+    // A worker's memory per window pixel in the advice; 0 advises 1000 bytes
+    // whatever the window.
+    std::size_t bytesPerPixel = 0;
 };
 
 // A free-size "model" that doubles each pixel (nearest neighbour), so tiles
@@ -114,7 +118,13 @@ public:
         return { { QStringLiteral("output"), std::move(out) } };
     }
 
-    TilingAdvice tilingAdvice(int side) override { return { side + 8, 3, 1000, 2 }; }
+    TilingAdvice tilingAdvice(int side) override
+    {
+        const std::size_t bytes = m_runs->bytesPerPixel == 0
+            ? 1000
+            : m_runs->bytesPerPixel * static_cast<std::size_t>(side + 8) * static_cast<std::size_t>(side + 8);
+        return { side + 8, 3, bytes, 2 };
+    }
 
     InferenceEngine& worker(int index) override
     {
@@ -345,6 +355,51 @@ TEST(TiledInference, WorkersFollowTheMemoryBudget)
         tiling.setMemoryBudget(budget);
         ASSERT_TRUE(tiling.run(TestImages::noise(50, 35, 3), ValueRange {}));
         EXPECT_EQ(runs->mostInFlight, workers);
+    }
+}
+
+// A result that leaves too little of the budget for one worker of the advised
+// window gets smaller windows, and still stitches to the whole result.
+TEST(TiledInference, WindowsShrinkToWhatTheResultLeaves)
+{
+    // 200 x 150 doubled takes 360 000 bytes; 10 bytes per window pixel.
+    const cv::Mat rgb = TestImages::noise(200, 150, 3);
+    for (const auto& [room, largest] : { std::pair<std::size_t, int> { 1000000, 76 }, { 20000, 44 } }) {
+        SCOPED_TRACE(testing::Message() << "room " << room);
+        auto runs = std::make_shared<Runs>();
+        runs->bytesPerPixel = 10;
+        FakeScaler engine(runs);
+        TiledInference tiling(engine, 64, 2);
+        tiling.setMemoryBudget(360000 + room);
+        const std::optional<cv::Mat> tiled = tiling.run(rgb, ValueRange {});
+        ASSERT_TRUE(tiled);
+        EXPECT_TRUE(imagesMatch(*tiled, doubled(rgb)));
+        ASSERT_FALSE(runs->windows.empty());
+        for (const cv::Size& window : runs->windows)
+            EXPECT_LE(std::max(window.width, window.height), largest);
+        EXPECT_EQ(runs->windows.front().width, largest);
+    }
+}
+
+// A smaller enlargement asked of the tiling is shrunk tile by tile with the
+// same area averaging as shrinking the whole result: the same pixels.
+TEST(TiledInference, ShrinksEachTileAsTheWholeResultWouldBe)
+{
+    qputenv("LUMVANE_INFERENCE_ENGINE", "opencv");
+    Sandbox sandbox;
+    const auto engine = load(sandbox, QStringLiteral("sr_free_x4.mlmodel"));
+    for (const cv::Size size : { cv::Size(45, 37), cv::Size(16, 16), cv::Size(61, 9) }) {
+        const cv::Mat rgb = TestImages::noise(size.width, size.height, 3);
+        const std::optional<cv::Mat> whole = TiledInference(*engine, 16, 3).run(rgb, ValueRange {});
+        ASSERT_TRUE(whole);
+        for (const int scale : { 1, 2, 4 }) {
+            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " at " << scale << "x");
+            const std::optional<cv::Mat> tiled = TiledInference(*engine, 16, 3).run(rgb, ValueRange {}, scale);
+            ASSERT_TRUE(tiled);
+            cv::Mat expected;
+            cv::resize(*whole, expected, size * scale, 0, 0, cv::INTER_AREA);
+            EXPECT_TRUE(imagesMatch(*tiled, expected, 0));
+        }
     }
 }
 
