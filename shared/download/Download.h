@@ -1,59 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <variant>
+#include <utility>
 
-#include <QList>
 #include <QObject>
 #include <QPointer>
 
+#include "download/DownloadRequest.h"
 #include "download/Downloader.h"
 
-// One-call downloads: each function creates a Downloader with its arguments,
-// registers the progress handler with the matching registration, and calls
-// completion with the end of the run (null on success, else the error) on the
-// main thread.
+// One-call downloads: start a downloader for request that deletes itself once
+// it has finished, and connect its finished signal to onFinished in context.
 //
 // The downloader is a child of context when one is given: destroying context
-// stops the download, and completion is then not called. It deletes itself once
-// it has ended. The returned pointer allows cancel() until then.
+// stops the download, and onFinished is then not called. The returned pointer
+// allows connecting to progressed in the calling turn, and cancel() until the
+// downloader is gone.
+namespace Download
+{
 
-QPointer<Downloader> download(const QList<Downloader::Item>& items,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    QObject* context,
-    Downloader::Completion completion);
-QPointer<Downloader> download(const QList<Downloader::Source>& sources,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    QObject* context,
-    Downloader::Completion completion);
+// The downloader of request, deleting itself after finished; a child of context.
+Downloader* start(DownloadRequest request, QObject* context);
 
-// One progress handler of any of the four kinds; a lambda becomes the kind
-// whose parameters it takes, and is registered with the matching
-// registration.
-using AnyProgressHandler = std::variant<Downloader::ProgressHandler,
-    Downloader::ItemProgressHandler,
-    Downloader::TotalProgressHandler,
-    Downloader::RateHandler>;
+template <typename Func> QPointer<Downloader> download(DownloadRequest request, QObject* context, Func&& onFinished)
+{
+    Downloader* downloader = start(std::move(request), context);
+    QObject::connect(downloader,
+        &Downloader::finished,
+        context ? context : static_cast<QObject*>(downloader),
+        std::forward<Func>(onFinished));
+    return downloader;
+}
 
-QPointer<Downloader> download(const QList<Downloader::Item>& items,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    AnyProgressHandler progressHandler,
-    QObject* context,
-    Downloader::Completion completion);
-QPointer<Downloader> download(const QList<Downloader::Source>& sources,
-    bool expectsPreciseProgress,
-    Downloader::CachePolicy cachePolicy,
-    double timeoutInterval,
-    const Downloader::Headers& requestHeaders,
-    AnyProgressHandler progressHandler,
-    QObject* context,
-    Downloader::Completion completion);
+} // namespace Download

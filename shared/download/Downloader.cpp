@@ -23,15 +23,6 @@ namespace
 constexpr int statusOK = 200;
 constexpr int statusNotModified = 304;
 
-QList<Downloader::Item> itemsFrom(const QList<Downloader::Source>& sources)
-{
-    QList<Downloader::Item> items;
-    items.reserve(sources.size());
-    for (const auto& [from, to] : sources)
-        items.append(Downloader::Item { from, to, std::nullopt, std::nullopt, {} });
-    return items;
-}
-
 // The idle time-out of a request; none for no limit.
 std::optional<std::chrono::milliseconds> idleTimeout(double seconds)
 {
@@ -75,32 +66,12 @@ float Downloader::Progress::rate() const
     return std::clamp(value, 0.0f, 1.0f);
 }
 
-Downloader::Downloader(QList<Item> items,
-    bool expectsPreciseProgress,
-    CachePolicy cachePolicy,
-    double timeoutInterval,
-    Headers requestHeaders,
-    QObject* parent)
+Downloader::Downloader(DownloadRequest request, QObject* parent)
     : QObject(parent)
-    , m_items(std::move(items))
-    , m_expectsPreciseProgress(expectsPreciseProgress)
-    , m_cachePolicy(cachePolicy)
-    , m_timeoutInterval(timeoutInterval)
-    , m_requestHeaders(std::move(requestHeaders))
+    , m_request(std::move(request))
     , m_session(new TransferSession(this))
 {
     QMetaObject::invokeMethod(this, &Downloader::run, Qt::QueuedConnection);
-}
-
-Downloader::Downloader(const QList<Source>& sources,
-    bool expectsPreciseProgress,
-    CachePolicy cachePolicy,
-    double timeoutInterval,
-    Headers requestHeaders,
-    QObject* parent)
-    : Downloader(
-        itemsFrom(sources), expectsPreciseProgress, cachePolicy, timeoutInterval, std::move(requestHeaders), parent)
-{
 }
 
 Downloader::~Downloader()
@@ -117,29 +88,9 @@ Downloader::~Downloader()
     }
 }
 
-void Downloader::progress(ProgressHandler handler) { addProgressHandler(std::move(handler)); }
-
-void Downloader::progress(ItemProgressHandler handler)
+std::optional<Downloader::Progress> Downloader::progress() const
 {
-    addProgressHandler([handler = std::move(handler)](const Progress& progress) {
-        handler(progress.bytesDownloaded,
-            progress.bytesExpectedToDownload,
-            progress.itemIndex,
-            progress.bytesDownloadedForItem,
-            progress.bytesExpectedToDownloadForItem);
-    });
-}
-
-void Downloader::progress(TotalProgressHandler handler)
-{
-    addProgressHandler([handler = std::move(handler)](const Progress& progress) {
-        handler(progress.bytesDownloaded, progress.bytesExpectedToDownload);
-    });
-}
-
-void Downloader::progressRate(RateHandler handler)
-{
-    addProgressHandler([handler = std::move(handler)](const Progress& progress) { handler(progress.rate()); });
+    return m_bytesDownloaded ? std::optional(snapshot()) : std::nullopt;
 }
 
 void Downloader::cancel()
@@ -152,31 +103,19 @@ void Downloader::cancel()
         m_currentTask->cancel();
 }
 
-void Downloader::completion(Completion handler)
-{
-    if (!m_result) {
-        m_completionHandlers.append(std::move(handler));
-        return;
-    }
-    MainQueue::async([alive = QPointer<Downloader>(this), handler = std::move(handler), error = *m_result] {
-        if (alive && handler)
-            handler(error);
-    });
-}
-
 void Downloader::run()
 {
-    if (m_expectsPreciseProgress) {
+    if (m_request.expectsPreciseProgress()) {
         probe(0, 0);
     } else {
-        m_skipFlags = QList<bool>(m_items.size(), false);
+        m_skipFlags = QList<bool>(m_request.items().size(), false);
         downloadStep(0);
     }
 }
 
 void Downloader::probe(int index, std::optional<qint64> total)
 {
-    if (index >= m_items.size()) {
+    if (index >= m_request.items().size()) {
         m_bytesExpectedToDownload = total;
         downloadStep(0);
         return;
@@ -185,15 +124,15 @@ void Downloader::probe(int index, std::optional<qint64> total)
         endRun(std::make_exception_ptr(CancellationError()));
         return;
     }
-    const Item& item = m_items[index];
+    const DownloadRequest::Item& item = m_request.items()[index];
     std::optional<QDateTime> date;
     switch (effectivePolicy(item)) {
-    case CachePolicy::reloadIgnoringLocalCacheData:
+    case DownloadRequest::CachePolicy::reloadIgnoringLocalCacheData:
         break;
-    case CachePolicy::returnCacheDataIfUnmodifiedElseLoad:
+    case DownloadRequest::CachePolicy::returnCacheDataIfUnmodifiedElseLoad:
         date = modificationDate(item.destination);
         break;
-    case CachePolicy::returnCacheDataElseLoad:
+    case DownloadRequest::CachePolicy::returnCacheDataElseLoad:
         if (QFileInfo::exists(item.destination)) {
             m_skipFlags.append(true);
             resume([this, index, total] { probe(index + 1, total); });
@@ -201,7 +140,7 @@ void Downloader::probe(int index, std::optional<qint64> total)
         }
         break;
     }
-    TransferTask* task = m_session->dataTask(request(item, true, date));
+    TransferTask* task = m_session->dataTask(transferRequest(item, true, date));
     m_currentTask = task;
     connect(task,
         &TransferTask::completed,
@@ -241,7 +180,7 @@ void Downloader::onProbeAnswered(int index,
 
 void Downloader::downloadStep(int index)
 {
-    if (index >= m_items.size()) {
+    if (index >= m_request.items().size()) {
         endRun(nullptr);
         return;
     }
@@ -254,12 +193,12 @@ void Downloader::downloadStep(int index)
         resume([this, index] { downloadStep(index + 1); });
         return;
     }
-    const Item& item = m_items[index];
+    const DownloadRequest::Item& item = m_request.items()[index];
     std::optional<QDateTime> date;
-    if (effectivePolicy(item) == CachePolicy::returnCacheDataIfUnmodifiedElseLoad)
+    if (effectivePolicy(item) == DownloadRequest::CachePolicy::returnCacheDataIfUnmodifiedElseLoad)
         date = modificationDate(item.destination);
     TransferTask* task
-        = m_session->downloadTask(request(item, false, date), QFileInfo(item.destination).absolutePath());
+        = m_session->downloadTask(transferRequest(item, false, date), QFileInfo(item.destination).absolutePath());
     auto ended = std::make_shared<bool>(false);
     m_currentResultHandler = [this, index, ended](const StepOutcome& outcome) {
         if (*ended)
@@ -289,7 +228,7 @@ void Downloader::onStepOutcome(int index, const StepOutcome& outcome)
     case StepOutcome::Kind::notModified:
         break;
     case StepOutcome::Kind::file:
-        if (const auto problem = moveIntoPlace(m_items[index], outcome)) {
+        if (const auto problem = moveIntoPlace(m_request.items()[index], outcome)) {
             endRun(std::make_exception_ptr(DownloadingError::io(*problem)));
             return;
         }
@@ -304,17 +243,13 @@ void Downloader::onDataWritten(qint64 bytesWritten, qint64 totalBytesWritten, qi
     m_bytesExpectedToDownloadForItem
         = totalBytesExpected == TransferTask::sizeNotAnnounced ? std::nullopt : std::optional(totalBytesExpected);
     m_bytesDownloaded = m_bytesDownloaded ? *m_bytesDownloaded + bytesWritten : bytesWritten;
-    if (m_progressHandlers.isEmpty())
+    if (m_result)
         return;
-    const QList<ProgressHandler> handlers = m_progressHandlers;
-    const Progress current = snapshot();
     const QPointer<Downloader> alive(this);
     ++m_notifying;
-    for (const ProgressHandler& handler : handlers) {
-        handler(current);
-        if (!alive)
-            return;
-    }
+    emit progressed(snapshot());
+    if (!alive)
+        return;
     --m_notifying;
 }
 
@@ -353,7 +288,7 @@ void Downloader::onTaskCompleted(const std::optional<TransferError>& error)
     handler(outcome);
 }
 
-std::optional<QString> Downloader::moveIntoPlace(const Item& item, const StepOutcome& outcome) const
+std::optional<QString> Downloader::moveIntoPlace(const DownloadRequest::Item& item, const StepOutcome& outcome) const
 {
     if (auto problem = FilePlacement::moveReplacing(outcome.temporaryPath, item.destination))
         return problem;
@@ -366,24 +301,26 @@ std::optional<QString> Downloader::moveIntoPlace(const Item& item, const StepOut
     return file.errorString();
 }
 
-TransferRequest Downloader::request(const Item& item, bool head, const std::optional<QDateTime>& ifModifiedSince) const
+TransferRequest Downloader::transferRequest(
+    const DownloadRequest::Item& item, bool head, const std::optional<QDateTime>& ifModifiedSince) const
 {
     TransferRequest request;
     request.url = item.url;
     request.method = head ? TransferRequest::Method::head : TransferRequest::Method::get;
-    for (auto it = m_requestHeaders.cbegin(); it != m_requestHeaders.cend(); ++it)
+    const DownloadRequest::Headers& shared = m_request.requestHeaders();
+    for (auto it = shared.cbegin(); it != shared.cend(); ++it)
         setHeader(request.headers, it.key(), it.value());
     for (auto it = item.requestHeaders.cbegin(); it != item.requestHeaders.cend(); ++it)
         setHeader(request.headers, it.key(), it.value());
     if (ifModifiedSince)
         setHeader(request.headers, QStringLiteral("If-Modified-Since"), HttpDate::format(*ifModifiedSince));
-    request.timeout = idleTimeout(item.timeoutInterval.value_or(m_timeoutInterval));
+    request.timeout = idleTimeout(item.timeoutInterval.value_or(m_request.timeoutInterval()));
     return request;
 }
 
-Downloader::CachePolicy Downloader::effectivePolicy(const Item& item) const
+DownloadRequest::CachePolicy Downloader::effectivePolicy(const DownloadRequest::Item& item) const
 {
-    return item.cachePolicy.value_or(m_cachePolicy);
+    return item.cachePolicy.value_or(m_request.cachePolicy());
 }
 
 void Downloader::resume(std::function<void()> step)
@@ -396,17 +333,9 @@ void Downloader::endRun(const std::exception_ptr& error)
     if (m_result)
         return;
     m_result = error;
-    m_progressHandlers.clear();
-    const QList<Completion> handlers = std::exchange(m_completionHandlers, {});
-    if (handlers.isEmpty())
-        return;
-    MainQueue::async([alive = QPointer<Downloader>(this), handlers, error] {
-        for (const Completion& handler : handlers) {
-            if (!alive)
-                return;
-            if (handler)
-                handler(error);
-        }
+    MainQueue::async([alive = QPointer<Downloader>(this), error] {
+        if (alive)
+            emit alive->finished(error);
     });
 }
 
@@ -416,24 +345,10 @@ Downloader::Progress Downloader::snapshot() const
     progress.bytesDownloaded = m_bytesDownloaded.value_or(0);
     progress.bytesExpectedToDownload = m_bytesExpectedToDownload;
     progress.itemIndex = m_currentItemIndex;
-    progress.numberOfItems = int(m_items.size());
+    progress.numberOfItems = int(m_request.items().size());
     progress.bytesDownloadedForItem = m_bytesDownloadedForItem.value_or(0);
     progress.bytesExpectedToDownloadForItem = m_bytesExpectedToDownloadForItem;
     return progress;
-}
-
-void Downloader::addProgressHandler(ProgressHandler handler)
-{
-    if (m_bytesDownloaded) {
-        const QPointer<Downloader> alive(this);
-        ++m_notifying;
-        handler(snapshot());
-        if (!alive)
-            return;
-        --m_notifying;
-    }
-    if (!m_result)
-        m_progressHandlers.append(std::move(handler));
 }
 
 std::exception_ptr Downloader::downloadingError(const TransferError& error)

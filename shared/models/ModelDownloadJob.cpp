@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "download/CancellationError.h"
+#include "download/DownloadRequest.h"
 #include "download/Downloader.h"
 #include "foundation/system/ErrorText.h"
 #include "models/ModelInstall.h"
@@ -13,11 +14,15 @@ ModelDownloadJob::ModelDownloadJob(const RModel& model, const Url& address, QObj
     , m_model(model)
     , m_claim(model.modelKey)
 {
-    const Downloader::Item item { address, model.zipPath(), std::nullopt, std::nullopt, {} };
-    m_downloader = new Downloader(
-        { item }, true, Downloader::CachePolicy::returnCacheDataIfUnmodifiedElseLoad, timeoutInterval, {}, this);
-    m_downloader->progressRate([this](float rate) { emit progressed(rate); });
-    m_downloader->completion([this](const std::exception_ptr& error) { onTransferEnded(error); });
+    m_downloader = new Downloader(DownloadRequest(address, model.zipPath())
+                                      .expectsPreciseProgress(true)
+                                      .cachePolicy(DownloadRequest::CachePolicy::returnCacheDataIfUnmodifiedElseLoad)
+                                      .timeoutInterval(timeoutInterval),
+        this);
+    connect(m_downloader, &Downloader::progressed, this, [this](const Downloader::Progress& progress) {
+        emit progressed(progress.rate());
+    });
+    connect(m_downloader, &Downloader::finished, this, &ModelDownloadJob::onTransferEnded);
 }
 
 ModelDownloadJob::~ModelDownloadJob()

@@ -15,8 +15,8 @@
 class Downloader;
 
 // One download of a model's archive and its install. The transfer runs on
-// the main thread (Downloader: precise progress, the cached copy used only
-// while unmodified, a 60 s time-out); unpacking and compiling then run on a
+// the main thread (a Downloader of one DownloadRequest: precise progress, the
+// cached copy used only while unmodified, a 60 s time-out); unpacking and compiling then run on a
 // worker thread of the job's own, which hands its end back as a value.
 //
 // Made, used and destroyed on the main thread; signals are emitted there.

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QThreadPool>
 
+#include "download/DownloadRequest.h"
 #include "download/Downloader.h"
 #include "foundation/files/FilePlacement.h"
 #include "foundation/identity/UIDKit.h"
@@ -95,14 +96,11 @@ void UpdateDownload::start(ProgressHandler progress, Completion completion)
     }
     m_stagingPath = QDir(m_folder).filePath(
         QStringLiteral(".") + fileName(m_item) + QStringLiteral(".") + UIDKit::uuid() + QStringLiteral(".part"));
-    const Downloader::Item file { m_item.enclosureURL, m_stagingPath, std::nullopt, std::nullopt, {} };
-    m_downloader = new Downloader(QList<Downloader::Item> { file },
-        false,
-        Downloader::CachePolicy::reloadIgnoringLocalCacheData,
-        timeoutInterval,
-        {},
+    m_downloader = new Downloader(DownloadRequest(m_item.enclosureURL, m_stagingPath)
+                                      .cachePolicy(DownloadRequest::CachePolicy::reloadIgnoringLocalCacheData)
+                                      .timeoutInterval(timeoutInterval),
         this);
-    m_downloader->progress([this](const Downloader::Progress& progress) {
+    connect(m_downloader, &Downloader::progressed, this, [this](const Downloader::Progress& progress) {
         if (m_overran)
             return;
         if (progress.bytesDownloadedForItem > m_item.contentLength) {
@@ -120,7 +118,7 @@ void UpdateDownload::start(ProgressHandler progress, Completion completion)
         if (m_progress)
             m_progress(double(progress.bytesDownloadedForItem) / double(m_item.contentLength));
     });
-    m_downloader->completion([this](const std::exception_ptr& error) { onTransferEnded(error); });
+    connect(m_downloader, &Downloader::finished, this, &UpdateDownload::onTransferEnded);
 }
 
 void UpdateDownload::onTransferEnded(const std::exception_ptr& error)

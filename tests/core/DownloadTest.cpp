@@ -3,31 +3,19 @@
 
 #include <memory>
 #include <optional>
-#include <variant>
 
 #include <QFileInfo>
 
 #include "download/Download.h"
+#include "download/DownloadRequest.h"
+#include "download/Downloader.h"
 #include "support/DownloadServerTest.h"
 
-using CachePolicy = Downloader::CachePolicy;
+using CachePolicy = DownloadRequest::CachePolicy;
 
 class DownloadTest : public DownloadServerTest
 {
 };
-
-// A handler lambda becomes the kind of handler whose parameters it takes.
-TEST(DownloadHandlerKinds, LambdasPickTheirKind)
-{
-    const AnyProgressHandler whole = [](const Downloader::Progress&) {};
-    const AnyProgressHandler perItem = [](qint64, std::optional<qint64>, int, qint64, std::optional<qint64>) {};
-    const AnyProgressHandler total = [](qint64, std::optional<qint64>) {};
-    const AnyProgressHandler rate = [](float) {};
-    EXPECT_TRUE(std::holds_alternative<Downloader::ProgressHandler>(whole));
-    EXPECT_TRUE(std::holds_alternative<Downloader::ItemProgressHandler>(perItem));
-    EXPECT_TRUE(std::holds_alternative<Downloader::TotalProgressHandler>(total));
-    EXPECT_TRUE(std::holds_alternative<Downloader::RateHandler>(rate));
-}
 
 // The one-call forms fetch, report progress through the handler they are given
 // and end once; their downloader goes away by itself.
@@ -40,29 +28,28 @@ TEST_F(DownloadTest, OneCallFormsFetchAndEnd)
     };
     QList<float> rates;
     std::optional<std::string> firstEnd;
-    const QPointer<Downloader> first = download(
-        QList<Downloader::Source> { { serverUrl(QStringLiteral("/a")), m_sandbox.path(QStringLiteral("a.zip")) },
-            { serverUrl(QStringLiteral("/b")), m_sandbox.path(QStringLiteral("b.zip")) } },
-        true,
-        CachePolicy::reloadIgnoringLocalCacheData,
-        60,
-        {},
-        [&rates](float rate) { rates.append(rate); },
-        nullptr,
-        [&firstEnd](const std::exception_ptr& error) { firstEnd = endKind(error); });
+    const QPointer<Downloader> first
+        = Download::download(DownloadRequest()
+                                 .addItem(serverUrl(QStringLiteral("/a")), m_sandbox.path(QStringLiteral("a.zip")))
+                                 .addItem(serverUrl(QStringLiteral("/b")), m_sandbox.path(QStringLiteral("b.zip")))
+                                 .expectsPreciseProgress(true)
+                                 .cachePolicy(CachePolicy::reloadIgnoringLocalCacheData),
+            nullptr,
+            [&firstEnd](const std::exception_ptr& error) { firstEnd = endKind(error); });
+    QObject::connect(first, &Downloader::progressed, [&rates](const Downloader::Progress& progress) {
+        rates.append(progress.rate());
+    });
 
     std::optional<std::string> secondEnd;
-    const QPointer<Downloader> second = download(QList<Downloader::Item> { { serverUrl(QStringLiteral("/c")),
-                                                     m_sandbox.path(QStringLiteral("c.zip")),
-                                                     std::nullopt,
-                                                     std::nullopt,
-                                                     {} } },
-        false,
-        CachePolicy::reloadIgnoringLocalCacheData,
-        60,
-        {},
-        nullptr,
-        [&secondEnd](const std::exception_ptr& error) { secondEnd = endKind(error); });
+    const QPointer<Downloader> second
+        = Download::download(DownloadRequest(QList<DownloadRequest::Item> { { serverUrl(QStringLiteral("/c")),
+                                                 m_sandbox.path(QStringLiteral("c.zip")),
+                                                 std::nullopt,
+                                                 std::nullopt,
+                                                 {} } })
+                                 .cachePolicy(CachePolicy::reloadIgnoringLocalCacheData),
+            nullptr,
+            [&secondEnd](const std::exception_ptr& error) { secondEnd = endKind(error); });
 
     ASSERT_TRUE(waitUntil([&] { return firstEnd && secondEnd && !first && !second; }));
     EXPECT_EQ(*firstEnd, "success");
@@ -85,14 +72,11 @@ TEST_F(DownloadTest, DestroyedContextStopsTheDownload)
     };
     auto context = std::make_unique<QObject>();
     bool called = false;
-    const QPointer<Downloader> downloader = download(
-        QList<Downloader::Source> { { serverUrl(QStringLiteral("/m")), m_sandbox.path(QStringLiteral("m.zip")) } },
-        false,
-        CachePolicy::reloadIgnoringLocalCacheData,
-        60,
-        {},
-        context.get(),
-        [&called](const std::exception_ptr&) { called = true; });
+    const QPointer<Downloader> downloader
+        = Download::download(DownloadRequest(serverUrl(QStringLiteral("/m")), m_sandbox.path(QStringLiteral("m.zip")))
+                                 .cachePolicy(CachePolicy::reloadIgnoringLocalCacheData),
+            context.get(),
+            [&called](const std::exception_ptr&) { called = true; });
     ASSERT_TRUE(waitUntil([this] { return !requests().isEmpty(); }));
     context.reset();
     EXPECT_TRUE(downloader.isNull());

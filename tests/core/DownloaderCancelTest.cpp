@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <QFileInfo>
 
+#include "download/DownloadRequest.h"
 #include "download/Downloader.h"
 #include "support/DownloadServerTest.h"
 
-using CachePolicy = Downloader::CachePolicy;
+using CachePolicy = DownloadRequest::CachePolicy;
 
 class DownloaderCancelTest : public DownloadServerTest
 {
 protected:
-    QList<Downloader::Item> oneItem(double timeout = 60) const
+    QList<DownloadRequest::Item> oneItem(double timeout = 60) const
     {
         return { { serverUrl(QStringLiteral("/m.zip")),
             m_sandbox.path(QStringLiteral("m.zip")),
@@ -25,7 +27,7 @@ protected:
     // Records every end a handler receives.
     struct Ends {
         QList<std::string> kinds;
-        Downloader::Completion handler()
+        std::function<void(const std::exception_ptr&)> handler()
         {
             return [this](const std::exception_ptr& error) { kinds.append(endKind(error)); };
         }
@@ -37,7 +39,8 @@ TEST_F(DownloaderCancelTest, CancelInTheCreatingTurnSendsNothing)
     m_answer = [](const HttpRequest&) { return HttpResponse { 200, {}, "bytes" }; };
     for (const bool precise : { true, false }) {
         SCOPED_TRACE(precise);
-        Downloader downloader(oneItem(), precise, CachePolicy::reloadIgnoringLocalCacheData, 60, {});
+        Downloader downloader(DownloadRequest(oneItem()).expectsPreciseProgress(precise).cachePolicy(
+            CachePolicy::reloadIgnoringLocalCacheData));
         downloader.cancel();
         EXPECT_EQ(runToEnd(downloader), "cancelled");
     }
@@ -54,12 +57,12 @@ TEST_F(DownloaderCancelTest, CancelWhileWaitingEndsEveryWaiterOnce)
         response.chunkSize = 4096;
         return response;
     };
-    Downloader downloader(oneItem(), false, CachePolicy::reloadIgnoringLocalCacheData, 60, {});
+    Downloader downloader(DownloadRequest(oneItem()).cachePolicy(CachePolicy::reloadIgnoringLocalCacheData));
     Ends ends;
-    downloader.completion(ends.handler());
-    downloader.completion(ends.handler());
+    QObject::connect(&downloader, &Downloader::finished, ends.handler());
+    QObject::connect(&downloader, &Downloader::finished, ends.handler());
     int events = 0;
-    downloader.progress([&downloader, &events](qint64, std::optional<qint64>) {
+    QObject::connect(&downloader, &Downloader::progressed, [&downloader, &events](const Downloader::Progress&) {
         ++events;
         downloader.cancel();
         downloader.cancel();
@@ -81,18 +84,15 @@ TEST_F(DownloaderCancelTest, EndIsFinal)
     for (const int status : { 200, 500 }) {
         SCOPED_TRACE(status);
         m_answer = [status](const HttpRequest&) { return HttpResponse { status, {}, "bytes" }; };
-        Downloader downloader(oneItem(), false, CachePolicy::reloadIgnoringLocalCacheData, 60, {});
+        Downloader downloader(DownloadRequest(oneItem()).cachePolicy(CachePolicy::reloadIgnoringLocalCacheData));
         const std::string end = runToEnd(downloader);
         EXPECT_EQ(end, status == 200 ? "success" : "response");
         downloader.cancel();
         EXPECT_EQ(runToEnd(downloader), end);
 
-        int snapshots = 0;
-        downloader.progress([&snapshots](const Downloader::Progress& progress) {
-            ++snapshots;
-            EXPECT_EQ(progress.bytesDownloaded, 5);
-        });
-        EXPECT_EQ(snapshots, 1);
+        const std::optional<Downloader::Progress> snapshot = downloader.progress();
+        ASSERT_TRUE(snapshot.has_value());
+        EXPECT_EQ(snapshot->bytesDownloaded, 5);
     }
 }
 
@@ -113,8 +113,10 @@ TEST_F(DownloaderCancelTest, SilenceTimesOut)
     };
     for (const Case& c : { Case { true, 0.2, 60 }, Case { false, 60, 0.2 } }) {
         SCOPED_TRACE(c.precise);
-        Downloader downloader(
-            oneItem(c.itemTimeout), c.precise, CachePolicy::reloadIgnoringLocalCacheData, c.downloaderTimeout, {});
+        Downloader downloader(DownloadRequest(oneItem(c.itemTimeout))
+                                  .expectsPreciseProgress(c.precise)
+                                  .cachePolicy(CachePolicy::reloadIgnoringLocalCacheData)
+                                  .timeoutInterval(c.downloaderTimeout));
         EXPECT_EQ(runToEnd(downloader), "timeout");
     }
     EXPECT_EQ(requests().size(), 2);
@@ -132,10 +134,11 @@ TEST_F(DownloaderCancelTest, DestroyingInsideAProgressHandlerIsSafe)
         return response;
     };
     auto downloader = std::make_unique<Downloader>(
-        oneItem(), false, CachePolicy::reloadIgnoringLocalCacheData, 60, Downloader::Headers {});
+        DownloadRequest(oneItem()).cachePolicy(CachePolicy::reloadIgnoringLocalCacheData));
     Ends ends;
-    downloader->completion(ends.handler());
-    downloader->progress([&downloader](const Downloader::Progress&) { downloader.reset(); });
+    QObject::connect(downloader.get(), &Downloader::finished, ends.handler());
+    QObject::connect(
+        downloader.get(), &Downloader::progressed, [&downloader](const Downloader::Progress&) { downloader.reset(); });
     ASSERT_TRUE(waitUntil([&downloader] { return !downloader; }));
     EXPECT_TRUE(waitUntil([this] { return entries(QString()).filter(QStringLiteral(".download")).isEmpty(); }));
     EXPECT_TRUE(ends.kinds.isEmpty());

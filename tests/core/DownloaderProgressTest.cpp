@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 
+#include "download/DownloadRequest.h"
 #include "download/Downloader.h"
 #include "support/DownloadServerTest.h"
 #include "support/HeapUsage.h"
@@ -47,19 +48,17 @@ TEST_F(DownloaderProgressTest, LargeBodyStreamsWithFlatMemory)
         response.chunkSize = 256 << 10;
         return response;
     };
-    Downloader downloader({ { serverUrl(QStringLiteral("/large.zip")),
-                              m_sandbox.path(QStringLiteral("large.zip")),
-                              std::nullopt,
-                              std::nullopt,
-                              {} } },
-        true,
-        Downloader::CachePolicy::reloadIgnoringLocalCacheData,
-        60,
-        {});
+    Downloader downloader(DownloadRequest(QList<DownloadRequest::Item> { { serverUrl(QStringLiteral("/large.zip")),
+                                              m_sandbox.path(QStringLiteral("large.zip")),
+                                              std::nullopt,
+                                              std::nullopt,
+                                              {} } })
+                              .expectsPreciseProgress(true)
+                              .cachePolicy(DownloadRequest::CachePolicy::reloadIgnoringLocalCacheData));
     const qint64 baseline = liveHeapBytes();
     qint64 peak = baseline;
     float rate = 0;
-    downloader.progress([&peak, &rate](const Progress& progress) {
+    QObject::connect(&downloader, &Downloader::progressed, [&peak, &rate](const Progress& progress) {
         peak = std::max(peak, liveHeapBytes());
         rate = progress.rate();
     });

@@ -5,12 +5,13 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
+#include "download/DownloadRequest.h"
 #include "download/Downloader.h"
 #include "download/DownloadingError.h"
 #include "download/HttpDate.h"
 #include "support/DownloadServerTest.h"
 
-using CachePolicy = Downloader::CachePolicy;
+using CachePolicy = DownloadRequest::CachePolicy;
 
 namespace
 {
@@ -28,7 +29,7 @@ HttpResponse answer(int status, const QByteArray& body = {})
 class DownloaderTest : public DownloadServerTest
 {
 protected:
-    Downloader::Item item(const QString& path, const QString& destination) const
+    DownloadRequest::Item item(const QString& path, const QString& destination) const
     {
         return { serverUrl(path), m_sandbox.path(destination), std::nullopt, std::nullopt, {} };
     }
@@ -38,9 +39,10 @@ TEST_F(DownloaderTest, EmptyListSucceedsWithoutEvents)
 {
     for (const bool precise : { true, false }) {
         SCOPED_TRACE(precise);
-        Downloader downloader(QList<Downloader::Item> {}, precise, CachePolicy::reloadIgnoringLocalCacheData, 60, {});
+        Downloader downloader(
+            DownloadRequest().expectsPreciseProgress(precise).cachePolicy(CachePolicy::reloadIgnoringLocalCacheData));
         int events = 0;
-        downloader.progress([&events](const Downloader::Progress&) { ++events; });
+        QObject::connect(&downloader, &Downloader::progressed, [&events](const Downloader::Progress&) { ++events; });
         EXPECT_EQ(runToEnd(downloader), "success");
         EXPECT_EQ(events, 0);
     }
@@ -54,21 +56,26 @@ TEST_F(DownloaderTest, PreciseRunProbesThenFetchesInOrder)
     m_answer = [](const HttpRequest& request) {
         return answer(200, request.target == "/a.zip" ? QByteArray(3000, 'a') : QByteArray(1000, 'b'));
     };
-    Downloader downloader({ item(QStringLiteral("/a.zip"), QStringLiteral("a.zip")),
-                              item(QStringLiteral("/b.zip"), QStringLiteral("b.zip")) },
-        true,
-        CachePolicy::reloadIgnoringLocalCacheData,
-        60,
-        {});
+    Downloader downloader(
+        DownloadRequest(QList<DownloadRequest::Item> { item(QStringLiteral("/a.zip"), QStringLiteral("a.zip")),
+                            item(QStringLiteral("/b.zip"), QStringLiteral("b.zip")) })
+            .expectsPreciseProgress(true)
+            .cachePolicy(CachePolicy::reloadIgnoringLocalCacheData));
     QList<Downloader::Progress> seen;
     QList<float> rates;
     std::optional<qint64> lastTotalForm;
     int itemForm = -1;
-    downloader.progress([&seen](const Downloader::Progress& progress) { seen.append(progress); });
-    downloader.progressRate([&rates](float rate) { rates.append(rate); });
-    downloader.progress([&lastTotalForm](qint64 bytes, std::optional<qint64>) { lastTotalForm = bytes; });
-    downloader.progress(
-        [&itemForm](qint64, std::optional<qint64>, int index, qint64, std::optional<qint64>) { itemForm = index; });
+    QObject::connect(
+        &downloader, &Downloader::progressed, [&seen](const Downloader::Progress& progress) { seen.append(progress); });
+    QObject::connect(&downloader, &Downloader::progressed, [&rates](const Downloader::Progress& progress) {
+        rates.append(progress.rate());
+    });
+    QObject::connect(&downloader, &Downloader::progressed, [&lastTotalForm](const Downloader::Progress& progress) {
+        lastTotalForm = progress.bytesDownloaded;
+    });
+    QObject::connect(&downloader, &Downloader::progressed, [&itemForm](const Downloader::Progress& progress) {
+        itemForm = progress.itemIndex;
+    });
     ASSERT_EQ(runToEnd(downloader), "success");
 
     QList<QByteArray> sent;
@@ -102,13 +109,12 @@ TEST_F(DownloaderTest, NotModifiedProbeSkipsTheItem)
 {
     m_sandbox.writeFile(QStringLiteral("model.zip"), "local copy");
     m_answer = [](const HttpRequest&) { return answer(304); };
-    Downloader downloader({ item(QStringLiteral("/model.zip"), QStringLiteral("model.zip")) },
-        true,
-        CachePolicy::returnCacheDataIfUnmodifiedElseLoad,
-        60,
-        {});
+    Downloader downloader(DownloadRequest(
+        QList<DownloadRequest::Item> { item(QStringLiteral("/model.zip"), QStringLiteral("model.zip")) })
+                              .expectsPreciseProgress(true)
+                              .cachePolicy(CachePolicy::returnCacheDataIfUnmodifiedElseLoad));
     int events = 0;
-    downloader.progress([&events](const Downloader::Progress&) { ++events; });
+    QObject::connect(&downloader, &Downloader::progressed, [&events](const Downloader::Progress&) { ++events; });
     ASSERT_EQ(runToEnd(downloader), "success");
 
     ASSERT_EQ(requests().size(), 1);
@@ -116,8 +122,7 @@ TEST_F(DownloaderTest, NotModifiedProbeSkipsTheItem)
     EXPECT_TRUE(requests().first().headers.contains("if-modified-since"));
     EXPECT_EQ(m_sandbox.readFile(QStringLiteral("model.zip")), QByteArray("local copy"));
     EXPECT_EQ(events, 0);
-    downloader.progress([&events](const Downloader::Progress&) { ++events; });
-    EXPECT_EQ(events, 0);
+    EXPECT_FALSE(downloader.progress().has_value());
 }
 
 // Without a length from the probe the run has no total; without one from the
@@ -131,13 +136,14 @@ TEST_F(DownloaderTest, UnannouncedLengthsLeaveTotalsOpen)
             response.announceLength = request.method == "GET" && getAnnounces;
             return response;
         };
-        Downloader downloader({ item(QStringLiteral("/z.zip"), QStringLiteral("z.zip")) },
-            true,
-            CachePolicy::reloadIgnoringLocalCacheData,
-            60,
-            {});
+        Downloader downloader(
+            DownloadRequest(QList<DownloadRequest::Item> { item(QStringLiteral("/z.zip"), QStringLiteral("z.zip")) })
+                .expectsPreciseProgress(true)
+                .cachePolicy(CachePolicy::reloadIgnoringLocalCacheData));
         QList<Downloader::Progress> seen;
-        downloader.progress([&seen](const Downloader::Progress& progress) { seen.append(progress); });
+        QObject::connect(&downloader, &Downloader::progressed, [&seen](const Downloader::Progress& progress) {
+            seen.append(progress);
+        });
         ASSERT_EQ(runToEnd(downloader), "success");
         EXPECT_EQ(m_sandbox.readFile(QStringLiteral("z.zip")).size(), 2000);
         ASSERT_FALSE(seen.isEmpty());
@@ -158,12 +164,11 @@ TEST_F(DownloaderTest, CachedFileIsNotRequestedWhenProbing)
 {
     m_sandbox.writeFile(QStringLiteral("here.zip"), "kept");
     m_answer = [](const HttpRequest&) { return answer(200, "fresh"); };
-    Downloader downloader({ item(QStringLiteral("/here.zip"), QStringLiteral("here.zip")),
-                              item(QStringLiteral("/new.zip"), QStringLiteral("new.zip")) },
-        true,
-        CachePolicy::returnCacheDataElseLoad,
-        60,
-        {});
+    Downloader downloader(
+        DownloadRequest(QList<DownloadRequest::Item> { item(QStringLiteral("/here.zip"), QStringLiteral("here.zip")),
+                            item(QStringLiteral("/new.zip"), QStringLiteral("new.zip")) })
+            .expectsPreciseProgress(true)
+            .cachePolicy(CachePolicy::returnCacheDataElseLoad));
     ASSERT_EQ(runToEnd(downloader), "success");
     for (const HttpRequest& request : requests())
         EXPECT_EQ(request.target, QByteArray("/new.zip"));
@@ -176,11 +181,9 @@ TEST_F(DownloaderTest, NotModifiedDownloadKeepsTheLocalCopy)
 {
     m_sandbox.writeFile(QStringLiteral("model.zip"), "local copy");
     m_answer = [](const HttpRequest&) { return answer(304); };
-    Downloader downloader({ item(QStringLiteral("/model.zip"), QStringLiteral("model.zip")) },
-        false,
-        CachePolicy::returnCacheDataIfUnmodifiedElseLoad,
-        60,
-        {});
+    Downloader downloader(DownloadRequest(
+        QList<DownloadRequest::Item> { item(QStringLiteral("/model.zip"), QStringLiteral("model.zip")) })
+                              .cachePolicy(CachePolicy::returnCacheDataIfUnmodifiedElseLoad));
     ASSERT_EQ(runToEnd(downloader), "success");
     ASSERT_EQ(requests().size(), 1);
     EXPECT_EQ(requests().first().method, QByteArray("GET"));
@@ -198,12 +201,11 @@ TEST_F(DownloaderTest, ErrorStatusEndsTheRun)
         m_answer = [](const HttpRequest& request) {
             return request.target == "/first.zip" ? answer(404, "missing") : answer(200, "second");
         };
-        Downloader downloader({ item(QStringLiteral("/first.zip"), QStringLiteral("first.zip")),
-                                  item(QStringLiteral("/second.zip"), QStringLiteral("second.zip")) },
-            precise,
-            CachePolicy::reloadIgnoringLocalCacheData,
-            60,
-            {});
+        Downloader downloader(DownloadRequest(
+            QList<DownloadRequest::Item> { item(QStringLiteral("/first.zip"), QStringLiteral("first.zip")),
+                item(QStringLiteral("/second.zip"), QStringLiteral("second.zip")) })
+                                  .expectsPreciseProgress(precise)
+                                  .cachePolicy(CachePolicy::reloadIgnoringLocalCacheData));
         std::exception_ptr error;
         ASSERT_EQ(runToEnd(downloader, &error), "response");
         try {
@@ -239,17 +241,16 @@ TEST_F(DownloaderTest, HeadersMergeWithTheItemWinning)
         SCOPED_TRACE(c.ifModifiedSince.constData());
         const qsizetype before = requests().size();
         m_answer = [](const HttpRequest&) { return answer(304); };
-        Downloader::Item one = item(QStringLiteral("/h.zip"), QStringLiteral("h.zip"));
+        DownloadRequest::Item one = item(QStringLiteral("/h.zip"), QStringLiteral("h.zip"));
         one.requestHeaders = { { QStringLiteral("X-Shared"), QStringLiteral("item") },
             { QStringLiteral("x-case"), QStringLiteral("item") } };
-        Downloader downloader({ one },
-            true,
-            c.policy,
-            60,
-            { { QStringLiteral("X-Shared"), QStringLiteral("downloader") },
-                { QStringLiteral("X-Case"), QStringLiteral("downloader") },
-                { QStringLiteral("X-Only"), QStringLiteral("downloader") },
-                { QStringLiteral("If-Modified-Since"), QStringLiteral("given") } });
+        Downloader downloader(DownloadRequest(QList<DownloadRequest::Item> { one })
+                                  .expectsPreciseProgress(true)
+                                  .cachePolicy(c.policy)
+                                  .requestHeaders({ { QStringLiteral("X-Shared"), QStringLiteral("downloader") },
+                                      { QStringLiteral("X-Case"), QStringLiteral("downloader") },
+                                      { QStringLiteral("X-Only"), QStringLiteral("downloader") },
+                                      { QStringLiteral("If-Modified-Since"), QStringLiteral("given") } }));
         ASSERT_EQ(runToEnd(downloader), "success");
         ASSERT_EQ(requests().size() - before, 1);
         const auto headers = requests().last().headers;
@@ -271,14 +272,15 @@ TEST_F(DownloaderTest, LastModifiedIsKeptAndSentBack)
         response.headers.append({ QByteArray("Last-Modified"), served });
         return response;
     };
-    const QList<Downloader::Item> items { item(QStringLiteral("/m.zip"), QStringLiteral("m.zip")) };
-    Downloader first(items, false, CachePolicy::returnCacheDataIfUnmodifiedElseLoad, 60, {});
+    const QList<DownloadRequest::Item> items { item(QStringLiteral("/m.zip"), QStringLiteral("m.zip")) };
+    Downloader first(DownloadRequest(items).cachePolicy(CachePolicy::returnCacheDataIfUnmodifiedElseLoad));
     ASSERT_EQ(runToEnd(first), "success");
     EXPECT_FALSE(requests().last().headers.contains("if-modified-since"));
     EXPECT_EQ(QFileInfo(m_sandbox.path(QStringLiteral("m.zip"))).lastModified().toUTC(),
         HttpDate::parse(QString::fromLatin1(served)));
 
-    Downloader second(items, true, CachePolicy::returnCacheDataIfUnmodifiedElseLoad, 60, {});
+    Downloader second(DownloadRequest(items).expectsPreciseProgress(true).cachePolicy(
+        CachePolicy::returnCacheDataIfUnmodifiedElseLoad));
     ASSERT_EQ(runToEnd(second), "success");
     EXPECT_EQ(requests().size(), 2);
     EXPECT_EQ(requests().last().headers.value("if-modified-since"), served);
@@ -293,11 +295,9 @@ TEST_F(DownloaderTest, UnreadableLastModifiedLeavesTheMoveTime)
         response.headers.append({ QByteArray("Last-Modified"), QByteArray("yesterday") });
         return response;
     };
-    Downloader downloader({ item(QStringLiteral("/m.zip"), QStringLiteral("m.zip")) },
-        false,
-        CachePolicy::reloadIgnoringLocalCacheData,
-        60,
-        {});
+    Downloader downloader(
+        DownloadRequest(QList<DownloadRequest::Item> { item(QStringLiteral("/m.zip"), QStringLiteral("m.zip")) })
+            .cachePolicy(CachePolicy::reloadIgnoringLocalCacheData));
     ASSERT_EQ(runToEnd(downloader), "success");
     EXPECT_GE(QFileInfo(m_sandbox.path(QStringLiteral("m.zip"))).lastModified(), started);
 }
@@ -306,11 +306,9 @@ TEST_F(DownloaderTest, UnreadableLastModifiedLeavesTheMoveTime)
 TEST_F(DownloaderTest, MissingDestinationFolderFailsWithIo)
 {
     m_answer = [](const HttpRequest&) { return answer(200, "bytes"); };
-    Downloader downloader({ item(QStringLiteral("/m.zip"), QStringLiteral("missing/m.zip")) },
-        false,
-        CachePolicy::reloadIgnoringLocalCacheData,
-        60,
-        {});
+    Downloader downloader(DownloadRequest(
+        QList<DownloadRequest::Item> { item(QStringLiteral("/m.zip"), QStringLiteral("missing/m.zip")) })
+                              .cachePolicy(CachePolicy::reloadIgnoringLocalCacheData));
     EXPECT_EQ(runToEnd(downloader), "io");
     EXPECT_EQ(requests().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(m_sandbox.path(QStringLiteral("missing"))));
@@ -338,11 +336,9 @@ TEST_F(DownloaderTest, FailuresKeepTheDestination)
     for (const Case& c :
         { Case { QStringLiteral("cut.zip"), "network" }, Case { QStringLiteral("folder.zip"), "io" } }) {
         SCOPED_TRACE(c.end);
-        Downloader downloader({ item(QLatin1Char('/') + c.name, QStringLiteral("models/") + c.name) },
-            false,
-            CachePolicy::reloadIgnoringLocalCacheData,
-            60,
-            {});
+        Downloader downloader(DownloadRequest(
+            QList<DownloadRequest::Item> { item(QLatin1Char('/') + c.name, QStringLiteral("models/") + c.name) })
+                                  .cachePolicy(CachePolicy::reloadIgnoringLocalCacheData));
         EXPECT_EQ(runToEnd(downloader), c.end);
     }
     EXPECT_EQ(m_sandbox.readFile(QStringLiteral("models/cut.zip")), QByteArray("old model"));
@@ -362,10 +358,14 @@ TEST_F(DownloaderTest, FetchesOnlyFromSecureOrLocalAddresses)
         return moved;
     };
     const Url remote = Url::fromString(QStringLiteral("http://models.example.org/a.zip"));
-    const Downloader::Item direct { remote, m_sandbox.path(QStringLiteral("a.zip")), std::nullopt, std::nullopt, {} };
-    for (const Downloader::Item& item : { direct, this->item(QStringLiteral("/moved.zip"), QStringLiteral("a.zip")) }) {
+    const DownloadRequest::Item direct {
+        remote, m_sandbox.path(QStringLiteral("a.zip")), std::nullopt, std::nullopt, {}
+    };
+    for (const DownloadRequest::Item& item :
+        { direct, this->item(QStringLiteral("/moved.zip"), QStringLiteral("a.zip")) }) {
         SCOPED_TRACE(item.url.absoluteString().toStdString());
-        Downloader downloader({ item }, false, CachePolicy::reloadIgnoringLocalCacheData, 60, {});
+        Downloader downloader(DownloadRequest(QList<DownloadRequest::Item> { item })
+                                  .cachePolicy(CachePolicy::reloadIgnoringLocalCacheData));
         std::exception_ptr error;
         ASSERT_EQ(runToEnd(downloader, &error), "network");
         try {

@@ -214,9 +214,10 @@ TEST_F(PrefModelConfViewModelTest, DownloadUnpacksCompilesAndRefreshesTheModelLi
         ASSERT_TRUE(manager.isBusy());
         const Downloader* downloader = manager.currentDownloader();
         ASSERT_NE(downloader, nullptr);
-        EXPECT_TRUE(downloader->expectsPreciseProgress());
-        EXPECT_EQ(downloader->cachePolicy(), Downloader::CachePolicy::returnCacheDataIfUnmodifiedElseLoad);
-        EXPECT_EQ(downloader->timeoutInterval(), 60.0);
+        EXPECT_TRUE(downloader->request().expectsPreciseProgress());
+        EXPECT_EQ(
+            downloader->request().cachePolicy(), DownloadRequest::CachePolicy::returnCacheDataIfUnmodifiedElseLoad);
+        EXPECT_EQ(downloader->request().timeoutInterval(), 60.0);
         const QString zipPath = MAppGroup::modelsDir() + QLatin1Char('/') + c.key + QStringLiteral(".mlmodel.zip");
         EXPECT_TRUE(logged(QStringLiteral("[Info] Model web: ") + serverUrl(c.path).absoluteString()));
         EXPECT_TRUE(logged(QStringLiteral("[Info] Model dest: ") + zipPath));

@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QPointer>
 #include <QTimer>
 
 #include "download/CancellationError.h"
@@ -34,20 +33,25 @@ QStringList DownloadServerTest::entries(const QString& relative) const
 std::string DownloadServerTest::runToEnd(Downloader& downloader, std::exception_ptr* error, int timeoutMs)
 {
     // An event loop of its own rather than polling, so long transfers run at full speed.
+    std::optional<std::exception_ptr> ended;
     QEventLoop loop;
-    auto ended = std::make_shared<std::optional<std::exception_ptr>>();
-    downloader.completion([ended, loop = QPointer<QEventLoop>(&loop)](const std::exception_ptr& end) {
-        *ended = end;
-        if (loop)
-            loop->quit();
+    QObject::connect(&downloader, &Downloader::finished, &loop, [&ended, &loop](const std::exception_ptr& end) {
+        ended = end;
+        loop.quit();
     });
+    // A run that has ended already: the turns queued so far (its own start and
+    // its finished signal among them) run first, then the stored end is read.
+    if (downloader.result())
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
-    if (!ended->has_value())
+    if (!ended)
+        ended = downloader.result();
+    if (!ended)
         return "no end";
     if (error)
-        *error = **ended;
-    return endKind(**ended);
+        *error = *ended;
+    return endKind(*ended);
 }
 
 std::string endKind(const std::exception_ptr& error)
