@@ -66,7 +66,7 @@ TEST_F(AppTextTest, EveryTableHoldsEveryKey)
     ASSERT_TRUE(tables.contains(QStringLiteral("en")));
     ASSERT_TRUE(tables.contains(QStringLiteral("de")));
     const QStringList keys = allTextKeys();
-    EXPECT_EQ(keys.size(), 90);
+    EXPECT_EQ(keys.size(), 91);
     for (const QString& table : tables) {
         for (const QString& key : keys) {
             const QString text = main.localizedString(key, table);
