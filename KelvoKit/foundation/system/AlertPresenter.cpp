@@ -34,11 +34,8 @@ namespace Alerts
 
 using Slot = SeamSlot<AlertPresenter, PrintingAlertPresenter>;
 
-std::shared_ptr<AlertPresenter> presenter() { return Slot::get(); }
+Slot::Pointer presenter() { return Slot::get(); }
 
-std::shared_ptr<AlertPresenter> setPresenter(std::shared_ptr<AlertPresenter> presenter)
-{
-    return Slot::set(std::move(presenter));
-}
+Slot::Pointer setPresenter(Slot::Pointer presenter) { return Slot::set(std::move(presenter)); }
 
 } // namespace Alerts

@@ -11,12 +11,9 @@ namespace Clipboards
 
 using Slot = SeamSlot<Clipboard, SystemClipboard>;
 
-std::shared_ptr<Clipboard> clipboard() { return Slot::get(); }
+Slot::Pointer clipboard() { return Slot::get(); }
 
-std::shared_ptr<Clipboard> setClipboard(std::shared_ptr<Clipboard> clipboard)
-{
-    return Slot::set(std::move(clipboard));
-}
+Slot::Pointer setClipboard(Slot::Pointer clipboard) { return Slot::set(std::move(clipboard)); }
 
 std::unique_ptr<QMimeData> copy(const QMimeData& data)
 {

@@ -9,8 +9,8 @@ namespace Desktop
 
 using Slot = SeamSlot<DesktopOpener, FreedesktopOpener>;
 
-std::shared_ptr<DesktopOpener> opener() { return Slot::get(); }
+Slot::Pointer opener() { return Slot::get(); }
 
-std::shared_ptr<DesktopOpener> setOpener(std::shared_ptr<DesktopOpener> opener) { return Slot::set(std::move(opener)); }
+Slot::Pointer setOpener(Slot::Pointer opener) { return Slot::set(std::move(opener)); }
 
 } // namespace Desktop

@@ -38,6 +38,6 @@ void line(const QString& text)
     sink->printLine(text);
 }
 
-std::shared_ptr<PrintSink> setSink(std::shared_ptr<PrintSink> sink) { return Slot::set(std::move(sink)); }
+Slot::Pointer setSink(Slot::Pointer sink) { return Slot::set(std::move(sink)); }
 
 } // namespace DiagnosticPrint

@@ -34,11 +34,8 @@ namespace Panels
 
 using Slot = SeamSlot<FilePanelPresenter, CancellingPanelPresenter>;
 
-std::shared_ptr<FilePanelPresenter> presenter() { return Slot::get(); }
+Slot::Pointer presenter() { return Slot::get(); }
 
-std::shared_ptr<FilePanelPresenter> setPresenter(std::shared_ptr<FilePanelPresenter> presenter)
-{
-    return Slot::set(std::move(presenter));
-}
+Slot::Pointer setPresenter(Slot::Pointer presenter) { return Slot::set(std::move(presenter)); }
 
 } // namespace Panels

@@ -9,8 +9,8 @@ namespace Notifications
 
 using Slot = SeamSlot<Notifier, FreedesktopNotifier>;
 
-std::shared_ptr<Notifier> notifier() { return Slot::get(); }
+Slot::Pointer notifier() { return Slot::get(); }
 
-std::shared_ptr<Notifier> setNotifier(std::shared_ptr<Notifier> notifier) { return Slot::set(std::move(notifier)); }
+Slot::Pointer setNotifier(Slot::Pointer notifier) { return Slot::set(std::move(notifier)); }
 
 } // namespace Notifications

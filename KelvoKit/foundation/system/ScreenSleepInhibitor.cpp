@@ -9,11 +9,8 @@ namespace ScreenSleep
 
 using Slot = SeamSlot<ScreenSleepInhibitor, FreedesktopScreenSleepInhibitor>;
 
-std::shared_ptr<ScreenSleepInhibitor> inhibitor() { return Slot::get(); }
+Slot::Pointer inhibitor() { return Slot::get(); }
 
-std::shared_ptr<ScreenSleepInhibitor> setInhibitor(std::shared_ptr<ScreenSleepInhibitor> inhibitor)
-{
-    return Slot::set(std::move(inhibitor));
-}
+Slot::Pointer setInhibitor(Slot::Pointer inhibitor) { return Slot::set(std::move(inhibitor)); }
 
 } // namespace ScreenSleep

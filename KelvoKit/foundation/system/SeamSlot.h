@@ -11,10 +11,12 @@
 template <class Seam, class Default> class SeamSlot final
 {
 public:
+    using Pointer = std::shared_ptr<Seam>;
+
     SeamSlot() = delete;
 
     // The installed implementation.
-    static std::shared_ptr<Seam> get()
+    static Pointer get()
     {
         State& state = shared();
         std::lock_guard lock(state.mutex);
@@ -22,7 +24,7 @@ public:
     }
     // Installs the implementation (none restores a new Default) and returns
     // the previous one.
-    static std::shared_ptr<Seam> set(std::shared_ptr<Seam> implementation)
+    static Pointer set(Pointer implementation)
     {
         State& state = shared();
         std::lock_guard lock(state.mutex);
@@ -35,7 +37,7 @@ public:
 private:
     struct State {
         std::mutex mutex;
-        std::shared_ptr<Seam> current = std::make_shared<Default>();
+        Pointer current = std::make_shared<Default>();
     };
 
     static State& shared()
