@@ -33,18 +33,9 @@ MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
-bool MainWindow::isFloating() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+bool MainWindow::isFloating() const { return WindowExt::isFloating(this); }
 
-void MainWindow::setFloating(bool floating)
-{
-    if (isFloating() == floating)
-        return;
-    // Changing a window flag hides the window: show it again where it was.
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, floating);
-    if (shown)
-        show();
-}
+void MainWindow::setFloating(bool floating) { WindowExt::setFloating(this, floating); }
 
 namespace
 {

@@ -6,6 +6,7 @@
 
 #include "foundation/identity/SystemRandom.h"
 #include "foundation/text/Graphemes.h"
+#include "foundation/text/StringEncodings.h"
 
 namespace
 {
@@ -29,15 +30,7 @@ quint64 scannedHex(const QString& text)
 {
     quint64 value = 0;
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        int digit = -1;
-        if (u >= u'0' && u <= u'9') {
-            digit = u - u'0';
-        } else if (u >= u'a' && u <= u'f') {
-            digit = u - u'a' + 10;
-        } else if (u >= u'A' && u <= u'F') {
-            digit = u - u'A' + 10;
-        }
+        const int digit = StringExt::hexDigitValue(c);
         if (digit < 0)
             break;
         value = value * 16 + quint64(digit);

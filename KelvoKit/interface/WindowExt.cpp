@@ -109,4 +109,16 @@ QRect cascadeRect(QWidget* window, QRect from)
     return { from.topLeft() + QPoint(step, step), from.size() };
 }
 
+bool isFloating(const QWidget* window) { return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+void setFloating(QWidget* window, bool floating)
+{
+    if (isFloating(window) == floating)
+        return;
+    const bool shown = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, floating);
+    if (shown)
+        window->show();
+}
+
 } // namespace WindowExt

@@ -39,4 +39,10 @@ void moveToCenter(QWidget* window);
 // further right and down.
 QRect cascadeRect(QWidget* window, QRect from);
 
+// Whether the window is kept above other windows.
+bool isFloating(const QWidget* window);
+// Keeps the window above other windows (true) or makes it a normal window.
+// Changing it hides a window, so a shown window is shown again where it was.
+void setFloating(QWidget* window, bool floating);
+
 } // namespace WindowExt

@@ -26,13 +26,7 @@
 namespace
 {
 
-struct CatalogueEntry {
-    const char* modelKey;
-    const char* fileSize;
-};
-
-// The catalogue in its order; each file name is the key plus ".mlmodel".
-const CatalogueEntry catalogue[] = {
+const MDBHelper::CatalogueEntry catalogueEntries[] = {
     { "RealESRGAN_x4plus", "31 MB" },
     { "Resr", "9 MB" },
     { "MMRealSRGAN", "97 MB" },
@@ -73,6 +67,8 @@ SqliteConnection MDBHelper::openDatabase() const
     return DatabaseFile::open(DatabaseConfiguration::defaultConfiguration());
 }
 
+std::span<const MDBHelper::CatalogueEntry> MDBHelper::catalogue() { return catalogueEntries; }
+
 void MDBHelper::initModels()
 {
     try {
@@ -84,7 +80,7 @@ void MDBHelper::initModels()
         logInfo(QStringLiteral("Ready to init ai models."));
         SqliteTransaction transaction(db);
         int order = 0;
-        for (const CatalogueEntry& entry : catalogue) {
+        for (const CatalogueEntry& entry : catalogueEntries) {
             const QString key = QString::fromLatin1(entry.modelKey);
             RModel model(key, key + QStringLiteral(".mlmodel"), QString::fromLatin1(entry.fileSize));
             model.mOrder = order++;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <span>
+
 #include <QList>
 #include <QtGlobal>
 
@@ -69,6 +71,14 @@ public:
     // paused with its progress, or not downloaded when none was made. The
     // archive such a download left is removed.
     void settleAbandonedDownloads();
+    // One model of the catalogue that initModels() seeds; its file name is
+    // the key plus ".mlmodel".
+    struct CatalogueEntry {
+        const char* modelKey;
+        const char* fileSize;
+    };
+    // The catalogue in its order (a record's mOrder is its index).
+    static std::span<const CatalogueEntry> catalogue();
     // Seeds the catalogue once per database: when the record
     // "RealESRGAN_x4plus" is missing, inserts the catalogue's records that
     // are missing, in one transaction.

@@ -135,14 +135,6 @@ void PrefWin::doMyApps()
 }
 void PrefWin::doPrefAbout() { select(PrefTabs::prefAbout); }
 
-void PrefWin::setFloating(bool floating)
-{
-    if (isFloating() == floating)
-        return;
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, floating);
-    if (shown)
-        show();
-}
+void PrefWin::setFloating(bool floating) { WindowExt::setFloating(this, floating); }
 
-bool PrefWin::isFloating() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+bool PrefWin::isFloating() const { return WindowExt::isFloating(this); }

@@ -18,6 +18,7 @@
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskListModel.h"
 #include "pipeline/TaskRowBoard.h"
+#include "support/KeyWindow.h"
 #include "support/SandboxTest.h"
 
 // The image list, the output folder and the row operations of the
@@ -391,21 +392,6 @@ TEST_F(ImageListTest, RowOpensThroughTheOutputFolderItIsGiven)
             rows[1].srcImgURL().toQUrl() }));
     EXPECT_EQ(UrlExt::outstandingSecurityScopedAccessCount(), access);
 }
-
-namespace
-{
-
-// A window that records the keys that reach it.
-class KeyWindow final : public QWindow
-{
-public:
-    QList<int> pressed;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override { pressed << event->key(); }
-};
-
-} // namespace
 
 TEST_F(ImageListTest, ForwardDeleteRemovesTheSelectedRows)
 {

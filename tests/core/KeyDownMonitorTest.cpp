@@ -6,21 +6,7 @@
 #include <QWindow>
 
 #include "pipeline/KeyDownMonitor.h"
-
-namespace
-{
-
-// A window that records the keys pressed in it.
-class KeyWindow final : public QWindow
-{
-public:
-    QList<int> pressed;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override { pressed << event->key(); }
-};
-
-} // namespace
+#include "support/KeyWindow.h"
 
 TEST(KeyDownMonitor, SeesEachPressOnceAndMaySwallowIt)
 {

@@ -21,24 +21,6 @@ using namespace std::chrono_literals;
 namespace
 {
 
-struct Expected {
-    const char* key;
-    const char* size;
-};
-
-const Expected catalogue[] = {
-    { "RealESRGAN_x4plus", "31 MB" },
-    { "Resr", "9 MB" },
-    { "MMRealSRGAN", "97 MB" },
-    { "RealESRGAN_x4plus_Large", "62 MB" },
-    { "A_ESRGAN_Single_half", "31 MB" },
-    { "colorizerA", "63 MB" },
-    { "u2net", "165 MB" },
-    { "pen", "95 MB" },
-    { "animegan", "8 MB" },
-    { "RealESRGAN_x4plus_anime_6B", "17 MB" },
-};
-
 // Inserts one model record with a handle of its own, as another program would.
 void insertModel(const QString& key)
 {
@@ -86,13 +68,15 @@ TEST_F(MDBHelperTest, EmptyDatabaseGetsTheCatalogueOnce)
             { QStringLiteral("[Info] Ready to init ai models."), QStringLiteral("[Info] Lumvane Models inited.") }));
 
     const QList<RModel> models = allModels();
+    const auto catalogue = MDBHelper::catalogue();
+    ASSERT_EQ(catalogue.size(), 10U);
     ASSERT_EQ(models.size(), 10);
     for (int i = 0; i < 10; ++i) {
-        SCOPED_TRACE(catalogue[i].key);
-        const QString key = QString::fromLatin1(catalogue[i].key);
+        SCOPED_TRACE(catalogue[i].modelKey);
+        const QString key = QString::fromLatin1(catalogue[i].modelKey);
         EXPECT_EQ(models[i].modelKey, key);
         EXPECT_EQ(models[i].fileName, key + QStringLiteral(".mlmodel"));
-        EXPECT_EQ(models[i].fileSize, QString::fromLatin1(catalogue[i].size));
+        EXPECT_EQ(models[i].fileSize, QString::fromLatin1(catalogue[i].fileSize));
         EXPECT_EQ(models[i].mOrder, i);
         EXPECT_EQ(models[i].state, i == 0 ? ModelState::downloaded : ModelState::notDownload);
         EXPECT_EQ(models[i].progress, 0.0F);
@@ -125,12 +109,13 @@ TEST_F(MDBHelperTest, PartialCatalogueGetsOnlyWhatIsMissing)
     EXPECT_EQ(models[0].modelKey, QStringLiteral("Resr"));
     EXPECT_EQ(models[0].mOrder, 7);
     EXPECT_EQ(models[0].state, ModelState::downloaded);
+    const auto catalogue = MDBHelper::catalogue();
     for (const RModel& model : models.mid(1)) {
-        const auto it = std::find_if(std::begin(catalogue), std::end(catalogue), [&](const Expected& e) {
-            return model.modelKey == QLatin1String(e.key);
+        const auto it = std::find_if(catalogue.begin(), catalogue.end(), [&](const MDBHelper::CatalogueEntry& e) {
+            return model.modelKey == QLatin1String(e.modelKey);
         });
-        ASSERT_NE(it, std::end(catalogue)) << model.modelKey.toStdString();
-        EXPECT_EQ(model.mOrder, it - std::begin(catalogue));
+        ASSERT_NE(it, catalogue.end()) << model.modelKey.toStdString();
+        EXPECT_EQ(model.mOrder, it - catalogue.begin());
     }
 }
 

@@ -6,9 +6,7 @@
 #include "foundation/system/AppError.h"
 #include "foundation/system/KelvoAlert.h"
 #include "foundation/identity/KelvoApp.h"
-#include "foundation/identity/MyAppsDiscord.h"
-#include "foundation/identity/MyAppsIssue.h"
-#include "foundation/identity/MyAppsWebshop.h"
+#include "foundation/identity/MyAppsLinks.h"
 #include "foundation/net/ServiceAddressKeys.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/text/TypeName.h"
@@ -113,18 +111,20 @@ TEST_F(StoreLinksTest, UnsetOrUnsafeAddressesOpenNothing)
 
 TEST_F(StoreLinksTest, LinkTablesMatchRawValuesExactly)
 {
-    EXPECT_EQ(MyAppsWebshops::fromRawValue(QStringLiteral("lumvane")), MyAppsWebshop::pixeno);
-    EXPECT_FALSE(MyAppsWebshops::fromRawValue(QStringLiteral("Lumvane")));
-    EXPECT_FALSE(MyAppsWebshops::of(MyAppsId::unset));
+    EXPECT_EQ(MyAppsLinks::fromRawValue(MyAppsLink::webshop, QStringLiteral("lumvane")), MyAppsId::pixeno);
+    EXPECT_FALSE(MyAppsLinks::fromRawValue(MyAppsLink::webshop, QStringLiteral("Lumvane")));
+    EXPECT_FALSE(MyAppsLinks::of(MyAppsId::unset, MyAppsLink::webshop));
 
     // Unset addresses match nothing, not even the empty text.
-    EXPECT_FALSE(MyAppsIssues::fromRawValue(QString()));
-    EXPECT_FALSE(MyAppsDiscords::fromRawValue(QString()));
+    EXPECT_FALSE(MyAppsLinks::fromRawValue(MyAppsLink::issueTracker, QString()));
+    EXPECT_FALSE(MyAppsLinks::fromRawValue(MyAppsLink::communityChat, QString()));
     setAllAddresses();
-    EXPECT_EQ(MyAppsIssues::fromRawValue(QStringLiteral("https://issues.test/lumvane")), MyAppsIssue::pixeno);
-    EXPECT_FALSE(MyAppsIssues::fromRawValue(QStringLiteral("https://issues.test/Lumvane")));
-    EXPECT_EQ(MyAppsDiscords::fromRawValue(QStringLiteral("https://chat.test/invite/abc")), MyAppsDiscord::pixeno);
-    EXPECT_FALSE(MyAppsDiscords::of(MyAppsId::unset));
+    EXPECT_EQ(MyAppsLinks::fromRawValue(MyAppsLink::issueTracker, QStringLiteral("https://issues.test/lumvane")),
+        MyAppsId::pixeno);
+    EXPECT_FALSE(MyAppsLinks::fromRawValue(MyAppsLink::issueTracker, QStringLiteral("https://issues.test/Lumvane")));
+    EXPECT_EQ(MyAppsLinks::fromRawValue(MyAppsLink::communityChat, QStringLiteral("https://chat.test/invite/abc")),
+        MyAppsId::pixeno);
+    EXPECT_FALSE(MyAppsLinks::of(MyAppsId::unset, MyAppsLink::communityChat));
 }
 
 TEST_F(StoreLinksTest, KelvoAlertIsAWarningWithOneOkButton)

@@ -154,14 +154,7 @@ std::optional<DesktopEntry> DesktopEntry::find(const QString& id)
 QStringList DesktopEntry::applicationFolders()
 {
     QStringList folders { XdgDirs::dataHome() + QStringLiteral("/applications") };
-    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (dataDirs.isEmpty())
-        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
-    const QStringList dirs = dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    for (const QString& dir : dirs) {
-        if (QDir::isAbsolutePath(dir))
-            folders.append(QDir::cleanPath(dir) + QStringLiteral("/applications"));
-    }
+    folders.append(XdgDirs::dataDirsApplicationFolders());
     return folders;
 }
 

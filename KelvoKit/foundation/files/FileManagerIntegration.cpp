@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include "foundation/files/DesktopEntry.h"
 #include "foundation/files/FileError.h"
@@ -19,6 +18,7 @@
 #include "foundation/files/ThunarActionsFile.h"
 #include "foundation/files/XdgDirs.h"
 #include "foundation/text/Bundle.h"
+#include "foundation/text/StringEncodings.h"
 
 namespace
 {
@@ -219,16 +219,6 @@ void writeFile(const QString& path, const QByteArray& content, std::optional<QFi
         throw FileError::failed(QStringLiteral("set the permissions of"), path, QString());
 }
 
-// The text of uca.xml in UTF-8; none when the bytes are not UTF-8.
-std::optional<QString> utf8Text(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
 } // namespace
 
 struct FileManagerIntegration::Source {
@@ -253,14 +243,7 @@ FileManagerIntegration FileManagerIntegration::standard()
     const QString programFolder = QCoreApplication::applicationDirPath();
     const QString fileName = *entryId + QStringLiteral(".desktop");
     QStringList folders { QDir::cleanPath(programFolder + QStringLiteral("/../share/applications")) };
-    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (dataDirs.isEmpty())
-        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
-    const QStringList dirs = dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    for (const QString& dir : dirs) {
-        if (QDir::isAbsolutePath(dir))
-            folders << QDir::cleanPath(dir) + QStringLiteral("/applications");
-    }
+    folders.append(XdgDirs::dataDirsApplicationFolders());
     QString source;
     for (const QString& folder : std::as_const(folders)) {
         const QString candidate = folder + QLatin1Char('/') + fileName;
@@ -511,7 +494,7 @@ std::optional<ThunarText> readThunarActions(const QString& path)
     const bool byteOrderMark = bytes->startsWith("\xEF\xBB\xBF");
     if (byteOrderMark)
         bytes->remove(0, 3);
-    const auto text = utf8Text(*bytes);
+    const auto text = StringExt::fromUtf8Strict(*bytes);
     auto file = text ? ThunarActionsFile::parse(*text) : std::nullopt;
     if (!file) {
         throw FileError(QStringLiteral("Thunar’s actions file “") + path
@@ -552,7 +535,7 @@ std::optional<QString> readAssociations(const QString& path)
     const auto bytes = readIfPresent(path);
     if (!bytes)
         return std::nullopt;
-    auto text = utf8Text(*bytes);
+    auto text = StringExt::fromUtf8Strict(*bytes);
     if (!text) {
         throw FileError(
             QStringLiteral("The association list “") + path + QStringLiteral("” cannot be read; it is left as it is."));

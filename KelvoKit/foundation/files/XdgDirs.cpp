@@ -36,4 +36,18 @@ QString picturesDir()
     return QDir::homePath() + QStringLiteral("/Pictures");
 }
 
+QStringList dataDirsApplicationFolders()
+{
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty())
+        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    QStringList folders;
+    const QStringList dirs = dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& dir : dirs) {
+        if (QDir::isAbsolutePath(dir))
+            folders.append(QDir::cleanPath(dir) + QStringLiteral("/applications"));
+    }
+    return folders;
+}
+
 } // namespace XdgDirs

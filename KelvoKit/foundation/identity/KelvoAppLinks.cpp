@@ -7,9 +7,7 @@
 
 #include "foundation/system/DesktopOpener.h"
 #include "foundation/system/DiagnosticPrint.h"
-#include "foundation/identity/MyAppsDiscord.h"
-#include "foundation/identity/MyAppsIssue.h"
-#include "foundation/identity/MyAppsWebshop.h"
+#include "foundation/identity/MyAppsLinks.h"
 #include "foundation/net/ServiceAddressKeys.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/url/WebAddress.h"
@@ -69,22 +67,22 @@ std::optional<Url> KelvoApp::getAppStoreURL(MyAppsId appstoreId)
 
 void KelvoApp::openWebshopProductPage()
 {
-    const auto product = MyAppsWebshops::of(registeredApp());
-    if (!product) {
+    const auto slug = MyAppsLinks::of(registeredApp(), MyAppsLink::webshop);
+    if (!slug) {
         openFallbackPage();
         return;
     }
     const QString base = setting(ServiceAddressKeys::webshopProductPageBase);
     if (!base.isEmpty())
-        openAddress(base + MyAppsWebshops::rawValue(*product));
+        openAddress(base + *slug);
 }
 
 void KelvoApp::openMoreOfMyAppsJumpAppStore() { openAddress(setting(ServiceAddressKeys::appStoreDeveloperPage)); }
 
 void KelvoApp::openAppIssueWebSite(MyAppsId appId)
 {
-    if (const auto app = MyAppsIssues::of(appId)) {
-        openAddress(MyAppsIssues::rawValue(*app).trimmed());
+    if (const auto address = MyAppsLinks::of(appId, MyAppsLink::issueTracker)) {
+        openAddress(address->trimmed());
     } else {
         openFallbackPage();
     }
@@ -92,8 +90,8 @@ void KelvoApp::openAppIssueWebSite(MyAppsId appId)
 
 void KelvoApp::openDiscordWeb(MyAppsId appId)
 {
-    if (const auto app = MyAppsDiscords::of(appId)) {
-        openAddress(MyAppsDiscords::rawValue(*app).trimmed());
+    if (const auto address = MyAppsLinks::of(appId, MyAppsLink::communityChat)) {
+        openAddress(address->trimmed());
     } else {
         openFallbackPage();
     }

@@ -8,21 +8,10 @@
 
 #include "foundation/identity/KelvoKeys.h"
 #include "foundation/system/SettingsStore.h"
+#include "foundation/text/StringEncodings.h"
 
 namespace
 {
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
 
 // The text as a signed 64-bit hexadecimal number; 0 for any other character
 // or a value past the largest signed 64-bit integer.
@@ -31,7 +20,7 @@ qint64 signedHexValue(QStringView text)
     constexpr qint64 largest = std::numeric_limits<qint64>::max();
     qint64 value = 0;
     for (const QChar c : text) {
-        const int digit = hexDigit(c);
+        const int digit = StringExt::hexDigitValue(c);
         if (digit < 0 || value > (largest - digit) / 16)
             return 0;
         value = value * 16 + digit;

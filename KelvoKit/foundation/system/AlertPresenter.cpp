@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AlertPresenter.h"
 
-#include <mutex>
-
 #include "foundation/system/DiagnosticPrint.h"
+#include "foundation/system/SeamSlot.h"
 
 namespace
 {
@@ -28,32 +27,15 @@ public:
     QWindow* keyWindow() const override { return nullptr; }
 };
 
-std::mutex g_mutex;
-
-std::shared_ptr<AlertPresenter>& current()
-{
-    static std::shared_ptr<AlertPresenter> presenter = std::make_shared<PrintingAlertPresenter>();
-    return presenter;
-}
-
 } // namespace
 
 namespace Alerts
 {
 
-std::shared_ptr<AlertPresenter> presenter()
-{
-    std::lock_guard lock(g_mutex);
-    return current();
-}
+using Slot = SeamSlot<AlertPresenter, PrintingAlertPresenter>;
 
-std::shared_ptr<AlertPresenter> setPresenter(std::shared_ptr<AlertPresenter> presenter)
-{
-    std::lock_guard lock(g_mutex);
-    if (!presenter)
-        presenter = std::make_shared<PrintingAlertPresenter>();
-    std::swap(current(), presenter);
-    return presenter;
-}
+Slot::Pointer presenter() { return Slot::get(); }
+
+Slot::Pointer setPresenter(Slot::Pointer presenter) { return Slot::set(std::move(presenter)); }
 
 } // namespace Alerts

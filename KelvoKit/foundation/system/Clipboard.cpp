@@ -1,42 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Clipboard.h"
 
-#include <mutex>
-
 #include <QMimeData>
 
+#include "foundation/system/SeamSlot.h"
 #include "foundation/system/SystemClipboard.h"
-
-namespace
-{
-
-std::mutex g_mutex;
-
-std::shared_ptr<Clipboard>& current()
-{
-    static std::shared_ptr<Clipboard> clipboard = std::make_shared<SystemClipboard>();
-    return clipboard;
-}
-
-} // namespace
 
 namespace Clipboards
 {
 
-std::shared_ptr<Clipboard> clipboard()
-{
-    std::lock_guard lock(g_mutex);
-    return current();
-}
+using Slot = SeamSlot<Clipboard, SystemClipboard>;
 
-std::shared_ptr<Clipboard> setClipboard(std::shared_ptr<Clipboard> clipboard)
-{
-    std::lock_guard lock(g_mutex);
-    if (!clipboard)
-        clipboard = std::make_shared<SystemClipboard>();
-    std::swap(current(), clipboard);
-    return clipboard;
-}
+Slot::Pointer clipboard() { return Slot::get(); }
+
+Slot::Pointer setClipboard(Slot::Pointer clipboard) { return Slot::set(std::move(clipboard)); }
 
 std::unique_ptr<QMimeData> copy(const QMimeData& data)
 {

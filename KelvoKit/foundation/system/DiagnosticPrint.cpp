@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "foundation/system/SeamSlot.h"
+
 namespace
 {
 
@@ -23,36 +25,19 @@ private:
     std::mutex m_mutex;
 };
 
-std::mutex g_sinkMutex;
-
-std::shared_ptr<PrintSink>& currentSink()
-{
-    static std::shared_ptr<PrintSink> sink = std::make_shared<StdoutPrintSink>();
-    return sink;
-}
-
 } // namespace
 
 namespace DiagnosticPrint
 {
 
+using Slot = SeamSlot<PrintSink, StdoutPrintSink>;
+
 void line(const QString& text)
 {
-    std::shared_ptr<PrintSink> sink;
-    {
-        std::lock_guard lock(g_sinkMutex);
-        sink = currentSink();
-    }
+    const std::shared_ptr<PrintSink> sink = Slot::get();
     sink->printLine(text);
 }
 
-std::shared_ptr<PrintSink> setSink(std::shared_ptr<PrintSink> sink)
-{
-    std::lock_guard lock(g_sinkMutex);
-    if (!sink)
-        sink = std::make_shared<StdoutPrintSink>();
-    std::swap(currentSink(), sink);
-    return sink;
-}
+Slot::Pointer setSink(Slot::Pointer sink) { return Slot::set(std::move(sink)); }
 
 } // namespace DiagnosticPrint

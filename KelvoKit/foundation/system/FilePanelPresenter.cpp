@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FilePanelPresenter.h"
 
-#include <mutex>
-
 #include "foundation/system/DiagnosticPrint.h"
 #include "foundation/system/MainQueue.h"
+#include "foundation/system/SeamSlot.h"
 
 namespace
 {
@@ -28,32 +27,15 @@ public:
     }
 };
 
-std::mutex g_mutex;
-
-std::shared_ptr<FilePanelPresenter>& current()
-{
-    static std::shared_ptr<FilePanelPresenter> presenter = std::make_shared<CancellingPanelPresenter>();
-    return presenter;
-}
-
 } // namespace
 
 namespace Panels
 {
 
-std::shared_ptr<FilePanelPresenter> presenter()
-{
-    std::lock_guard lock(g_mutex);
-    return current();
-}
+using Slot = SeamSlot<FilePanelPresenter, CancellingPanelPresenter>;
 
-std::shared_ptr<FilePanelPresenter> setPresenter(std::shared_ptr<FilePanelPresenter> presenter)
-{
-    std::lock_guard lock(g_mutex);
-    if (!presenter)
-        presenter = std::make_shared<CancellingPanelPresenter>();
-    std::swap(current(), presenter);
-    return presenter;
-}
+Slot::Pointer presenter() { return Slot::get(); }
+
+Slot::Pointer setPresenter(Slot::Pointer presenter) { return Slot::set(std::move(presenter)); }
 
 } // namespace Panels

@@ -1,39 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScreenSleepInhibitor.h"
 
-#include <mutex>
-
 #include "foundation/system/FreedesktopScreenSleepInhibitor.h"
-
-namespace
-{
-
-std::mutex g_mutex;
-
-std::shared_ptr<ScreenSleepInhibitor>& current()
-{
-    static std::shared_ptr<ScreenSleepInhibitor> inhibitor = std::make_shared<FreedesktopScreenSleepInhibitor>();
-    return inhibitor;
-}
-
-} // namespace
+#include "foundation/system/SeamSlot.h"
 
 namespace ScreenSleep
 {
 
-std::shared_ptr<ScreenSleepInhibitor> inhibitor()
-{
-    std::lock_guard lock(g_mutex);
-    return current();
-}
+using Slot = SeamSlot<ScreenSleepInhibitor, FreedesktopScreenSleepInhibitor>;
 
-std::shared_ptr<ScreenSleepInhibitor> setInhibitor(std::shared_ptr<ScreenSleepInhibitor> inhibitor)
-{
-    std::lock_guard lock(g_mutex);
-    if (!inhibitor)
-        inhibitor = std::make_shared<FreedesktopScreenSleepInhibitor>();
-    std::swap(current(), inhibitor);
-    return inhibitor;
-}
+Slot::Pointer inhibitor() { return Slot::get(); }
+
+Slot::Pointer setInhibitor(Slot::Pointer inhibitor) { return Slot::set(std::move(inhibitor)); }
 
 } // namespace ScreenSleep

@@ -4,10 +4,10 @@
 #include <QStringDecoder>
 #include <QUrl>
 
-namespace
+namespace StringExt
 {
 
-std::optional<QString> strictUtf8(const QByteArray& bytes)
+std::optional<QString> fromUtf8Strict(const QByteArray& bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
@@ -16,21 +16,17 @@ std::optional<QString> strictUtf8(const QByteArray& bytes)
     return text;
 }
 
-int hexValue(char c)
+int hexDigitValue(QChar c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
     return -1;
 }
-
-} // namespace
-
-namespace StringExt
-{
 
 QString encodeUrl(const QString& text)
 {
@@ -53,14 +49,14 @@ QString decodeUrl(const QString& text)
         }
         if (i + 2 >= in.size())
             return text;
-        const int high = hexValue(in[i + 1]);
-        const int low = hexValue(in[i + 2]);
+        const int high = hexDigitValue(QLatin1Char(in[i + 1]));
+        const int low = hexDigitValue(QLatin1Char(in[i + 2]));
         if (high < 0 || low < 0)
             return text;
         out += static_cast<char>(high * 16 + low);
         i += 2;
     }
-    return strictUtf8(out).value_or(text);
+    return fromUtf8Strict(out).value_or(text);
 }
 
 QString toBase64(const QString& text) { return QString::fromLatin1(text.toUtf8().toBase64()); }
@@ -72,7 +68,7 @@ std::optional<QString> fromBase64(const QString& text)
     const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
         return std::nullopt;
-    return strictUtf8(decoded.decoded);
+    return fromUtf8Strict(decoded.decoded);
 }
 
 QByteArray cstring(const QString& text) { return text.toUtf8(); }

@@ -12,6 +12,13 @@
 namespace StringExt
 {
 
+// The bytes read as UTF-8; none when they are not UTF-8 (an incomplete
+// sequence at the end included).
+std::optional<QString> fromUtf8Strict(const QByteArray& bytes);
+// The value of one hexadecimal digit (0-9, a-f, A-F); -1 for any other
+// character.
+int hexDigitValue(QChar c);
+
 // The text percent-encoded (upper-case hex over UTF-8 bytes), keeping only
 // the characters allowed in a URL query: ASCII letters and digits and
 // -._~!$&'()*+,;=:@/?. The text unchanged when it cannot be encoded.

@@ -6,20 +6,10 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "foundation/text/StringEncodings.h"
+
 namespace
 {
-
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
 
 // The text with every %XX decoded; none when a "%" starts no valid escape or
 // the decoded bytes are not UTF-8.
@@ -31,8 +21,8 @@ std::optional<QString> percentDecoded(const QString& text)
             bytes += QString(text[i]).toUtf8();
             continue;
         }
-        const int high = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
-        const int low = high >= 0 ? hexValue(text[i + 2]) : -1;
+        const int high = i + 2 < text.size() ? StringExt::hexDigitValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? StringExt::hexDigitValue(text[i + 2]) : -1;
         if (low < 0)
             return std::nullopt;
         bytes += static_cast<char>(high * 16 + low);
