@@ -17,7 +17,7 @@
 #include "foundation/system/SettingsStore.h"
 #include "foundation/text/Bundle.h"
 #include "foundation/text/MText.h"
-#include "interface/Symbols.h"
+#include "interface/symbols/Symbols.h"
 #include "pipeline/GlobalViewModel.h"
 #include "settings/AppText.h"
 #include "settings/Keys.h"

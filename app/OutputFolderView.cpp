@@ -12,8 +12,8 @@
 #include "foundation/url/UrlNaming.h"
 #include "foundation/url/UrlOpening.h"
 #include "foundation/url/UrlSandbox.h"
-#include "interface/Color.h"
-#include "interface/Symbols.h"
+#include "interface/theme/Color.h"
+#include "interface/symbols/Symbols.h"
 #include "pipeline/GlobalViewModel.h"
 
 namespace

@@ -6,7 +6,7 @@
 
 #include "foundation/text/Bundle.h"
 #include "foundation/url/UrlOpening.h"
-#include "interface/ViewModifiers.h"
+#include "interface/modifiers/ViewModifiers.h"
 #include "views/MColor.h"
 
 namespace

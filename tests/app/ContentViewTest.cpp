@@ -29,7 +29,7 @@
 #include "foundation/text/MText.h"
 #include "foundation/url/UrlImage.h"
 #include "foundation/url/UrlNaming.h"
-#include "interface/ThemePalette.h"
+#include "interface/theme/ThemePalette.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskListModel.h"
 #include "pipeline/TaskViewModel.h"

@@ -27,7 +27,7 @@
 #include "foundation/system/SettingsStore.h"
 #include "foundation/text/Bundle.h"
 #include "foundation/text/LibraryBundle.h"
-#include "interface/TextView.h"
+#include "interface/widgets/TextView.h"
 #include "pipeline/GlobalViewModel.h"
 #include "settings/InterfaceLanguage.h"
 #include "settings/Keys.h"

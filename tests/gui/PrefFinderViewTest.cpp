@@ -12,7 +12,7 @@
 #include "foundation/system/SettingsStore.h"
 #include "foundation/text/Bundle.h"
 #include "foundation/text/MText.h"
-#include "interface/TextView.h"
+#include "interface/widgets/TextView.h"
 #include "settings/AppText.h"
 #include "settings/Keys.h"
 #include "support/SandboxTest.h"

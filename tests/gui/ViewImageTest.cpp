@@ -10,9 +10,9 @@
 #include "foundation/image/WebPWriter.h"
 #include "foundation/url/BookmarkManager.h"
 #include "foundation/url/UrlSandbox.h"
-#include "interface/ImageView.h"
-#include "interface/Symbols.h"
-#include "interface/ViewImage.h"
+#include "interface/imageview/ImageView.h"
+#include "interface/symbols/Symbols.h"
+#include "interface/imageview/ViewImage.h"
 #include "support/ImageCompare.h"
 #include "support/SandboxTest.h"
 

@@ -20,7 +20,7 @@
 #include "foundation/image/Image.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/text/MText.h"
-#include "interface/ProgressSpinner.h"
+#include "interface/progress/ProgressSpinner.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskListModel.h"
 #include "pipeline/QuickActionHost.h"
