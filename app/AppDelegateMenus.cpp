@@ -15,7 +15,7 @@
 #include "MainWindowText.h"
 #include "foundation/identity/KelvoApp.h"
 #include "foundation/system/SettingsStore.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/text/MText.h"
 #include "interface/symbols/Symbols.h"
 #include "pipeline/GlobalViewModel.h"

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/identity/KelvoApp.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/text/MText.h"
 #include "interface/widgets/DefaultAction.h"
 #include "interface/imageview/ImageView.h"

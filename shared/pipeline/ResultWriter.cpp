@@ -23,8 +23,8 @@
 #include "foundation/system/StringError.h"
 #include "foundation/identity/UIDKit.h"
 #include "foundation/url/Url.h"
-#include "foundation/url/UrlFacts.h"
-#include "foundation/url/UrlImage.h"
+#include "foundation/files/UrlFacts.h"
+#include "foundation/image/UrlImage.h"
 #include "foundation/url/UrlNaming.h"
 #include "foundation/image/WebPWriter.h"
 

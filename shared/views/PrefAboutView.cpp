@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "foundation/identity/KelvoApp.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/text/MText.h"
-#include "foundation/url/UrlOpening.h"
+#include "foundation/files/UrlOpening.h"
 #include "interface/imageview/ImageView.h"
 #include "interface/theme/TextStyle.h"
 #include "interface/imageview/ViewImage.h"

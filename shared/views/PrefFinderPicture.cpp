@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "foundation/text/Bundle.h"
-#include "foundation/url/UrlOpening.h"
+#include "foundation/system/Bundle.h"
+#include "foundation/files/UrlOpening.h"
 #include "interface/modifiers/ViewModifiers.h"
 #include "views/MColor.h"
 

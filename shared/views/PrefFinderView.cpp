@@ -11,7 +11,7 @@
 
 #include "foundation/files/FileManagerIntegration.h"
 #include "foundation/system/AlertPresenter.h"
-#include "foundation/system/MacOSKit.h"
+#include "foundation/files/MacOSKit.h"
 #include "foundation/text/MText.h"
 #include "interface/widgets/DefaultAction.h"
 #include "interface/theme/TextStyle.h"

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/system/AlertPresenter.h"
-#include "foundation/system/MacOSKit.h"
+#include "foundation/files/MacOSKit.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/text/MText.h"
 #include "interface/state/SettingsBinding.h"

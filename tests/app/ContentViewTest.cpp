@@ -27,7 +27,7 @@
 #include "catalogue/MDBHelper.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/text/MText.h"
-#include "foundation/url/UrlImage.h"
+#include "foundation/image/UrlImage.h"
 #include "foundation/url/UrlNaming.h"
 #include "interface/theme/ThemePalette.h"
 #include "pipeline/GlobalViewModel.h"

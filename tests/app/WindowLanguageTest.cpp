@@ -25,7 +25,7 @@
 #include "catalogue/RModel.h"
 #include "catalogue/SqliteConnection.h"
 #include "foundation/system/SettingsStore.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/text/LibraryBundle.h"
 #include "interface/widgets/TextView.h"
 #include "pipeline/GlobalViewModel.h"

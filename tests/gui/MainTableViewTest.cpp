@@ -10,7 +10,7 @@
 
 #include "foundation/image/ImageIO.h"
 #include "foundation/system/SettingsStore.h"
-#include "foundation/url/UrlFacts.h"
+#include "foundation/files/UrlFacts.h"
 #include "interface/progress/ProgressSpinner.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskListModel.h"

@@ -10,7 +10,7 @@
 
 #include "foundation/files/FileManagerIntegration.h"
 #include "foundation/system/SettingsStore.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/text/MText.h"
 #include "interface/widgets/TextView.h"
 #include "settings/AppText.h"

@@ -16,7 +16,7 @@
 
 #include "catalogue/MAppGroup.h"
 #include "catalogue/MDBHelper.h"
-#include "foundation/files/XdgDirs.h"
+#include "foundation/system/XdgDirs.h"
 #include "foundation/image/Image.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/text/MText.h"

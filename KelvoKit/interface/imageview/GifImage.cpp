@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "foundation/system/DiagnosticPrint.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 
 GifImage::GifImage(const QString& name, QWidget* parent)
     : QWidget(parent)

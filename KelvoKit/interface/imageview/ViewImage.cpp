@@ -3,10 +3,10 @@
 
 #include <QFileInfo>
 
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/text/LibraryBundle.h"
-#include "foundation/url/BookmarkManager.h"
-#include "foundation/url/UrlSandbox.h"
+#include "foundation/files/BookmarkManager.h"
+#include "foundation/files/UrlSandbox.h"
 #include "interface/symbols/Symbols.h"
 
 namespace

@@ -6,7 +6,7 @@
 
 #include <QHash>
 
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/text/LibraryBundle.h"
 
 namespace

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "foundation/url/UrlFacts.h"
+#include "foundation/files/UrlFacts.h"
 
 namespace ArrayExt
 {

@@ -8,7 +8,7 @@
 #include <QFile>
 
 #include "foundation/files/RegularFile.h"
-#include "foundation/url/Mp3Duration.h"
+#include "foundation/files/Mp3Duration.h"
 
 namespace
 {

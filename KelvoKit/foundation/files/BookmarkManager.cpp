@@ -9,7 +9,7 @@
 #include "foundation/identity/Digests.h"
 #include "foundation/files/FileIdentity.h"
 #include "foundation/system/SettingsStore.h"
-#include "foundation/url/UrlSandbox.h"
+#include "foundation/files/UrlSandbox.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "foundation/system/DiagnosticPrint.h"
 #include "foundation/files/FileError.h"
 #include "foundation/system/FilePanelPresenter.h"
-#include "foundation/url/UrlOpening.h"
+#include "foundation/files/UrlOpening.h"
 
 namespace
 {

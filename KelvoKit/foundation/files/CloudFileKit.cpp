@@ -6,8 +6,8 @@
 #include <QDir>
 
 #include "foundation/system/DiagnosticPrint.h"
-#include "foundation/url/UrlCloud.h"
-#include "foundation/url/UrlSandbox.h"
+#include "foundation/files/UrlCloud.h"
+#include "foundation/files/UrlSandbox.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "foundation/files/XdgDirs.h"
+#include "foundation/system/XdgDirs.h"
 
 namespace
 {

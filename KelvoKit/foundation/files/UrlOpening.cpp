@@ -5,12 +5,12 @@
 
 #include <QFileInfo>
 
-#include "foundation/url/BookmarkManager.h"
+#include "foundation/files/BookmarkManager.h"
 #include "foundation/system/DesktopOpener.h"
 #include "foundation/system/DiagnosticPrint.h"
 #include "foundation/text/MText.h"
-#include "foundation/system/MacOSKit.h"
-#include "foundation/url/UrlSandbox.h"
+#include "foundation/files/MacOSKit.h"
+#include "foundation/files/UrlSandbox.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
-#include "foundation/files/DesktopEntry.h"
+#include "foundation/system/DesktopEntry.h"
 #include "foundation/files/FileManagerIntegration.h"
 #include "foundation/system/DesktopOpener.h"
 #include "foundation/system/DiagnosticPrint.h"

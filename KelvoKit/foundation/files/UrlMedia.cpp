@@ -4,7 +4,7 @@
 #include <QThreadPool>
 
 #include "foundation/system/MainQueue.h"
-#include "foundation/url/MediaDuration.h"
+#include "foundation/files/MediaDuration.h"
 
 namespace
 {
