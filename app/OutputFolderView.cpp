@@ -9,7 +9,7 @@
 
 #include "MainWindowText.h"
 #include "foundation/files/BookmarkManager.h"
-#include "foundation/url/UrlNaming.h"
+#include "foundation/text/UrlNaming.h"
 #include "foundation/files/UrlOpening.h"
 #include "foundation/files/UrlSandbox.h"
 #include "interface/theme/Color.h"

@@ -14,7 +14,7 @@
 #include "settings/AppText.h"
 #include "reporting/LogMan.h"
 #include "foundation/identity/UIDKit.h"
-#include "foundation/url/UrlNaming.h"
+#include "foundation/text/UrlNaming.h"
 #include "pipeline/ItemProvider.h"
 
 namespace

@@ -25,7 +25,7 @@
 #include "foundation/url/Url.h"
 #include "foundation/files/UrlFacts.h"
 #include "foundation/image/UrlImage.h"
-#include "foundation/url/UrlNaming.h"
+#include "foundation/text/UrlNaming.h"
 #include "foundation/image/WebPWriter.h"
 
 namespace

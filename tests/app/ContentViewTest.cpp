@@ -28,7 +28,7 @@
 #include "foundation/system/SettingsStore.h"
 #include "foundation/text/MText.h"
 #include "foundation/image/UrlImage.h"
-#include "foundation/url/UrlNaming.h"
+#include "foundation/text/UrlNaming.h"
 #include "interface/theme/ThemePalette.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskListModel.h"
