@@ -7,7 +7,7 @@
 #include "AppDelegate.h"
 #include "SingleInstance.h"
 #include "foundation/files/CommandLineFiles.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 
 namespace AppLaunch
 {

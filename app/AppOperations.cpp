@@ -8,8 +8,8 @@
 #include "MainWindowText.h"
 #include "foundation/identity/KelvoApp.h"
 #include "foundation/identity/RateKit.h"
-#include "foundation/system/MacOSKit.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/files/MacOSKit.h"
+#include "foundation/system/Bundle.h"
 #include "pipeline/GlobalViewModel.h"
 #include "reporting/MTrack.h"
 

@@ -9,9 +9,9 @@
 
 #include "MainWindowText.h"
 #include "foundation/text/MText.h"
-#include "interface/DefaultAction.h"
-#include "interface/ProgressSpinner.h"
-#include "interface/Symbols.h"
+#include "interface/widgets/DefaultAction.h"
+#include "interface/progress/ProgressSpinner.h"
+#include "interface/symbols/Symbols.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/TaskViewModel.h"
 

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 #include "MainWindowText.h"
-#include "interface/TextStyle.h"
+#include "interface/theme/TextStyle.h"
 #include "views/MColor.h"
 #include "views/MWinKit.h"
 

@@ -13,7 +13,7 @@
 #include "AppKeys.h"
 #include "foundation/identity/KelvoApp.h"
 #include "foundation/system/SettingsStore.h"
-#include "interface/WindowExt.h"
+#include "interface/widgets/WindowExt.h"
 #include "settings/Keys.h"
 
 MainWindow::MainWindow(SettingsStore& settings, QWidget* parent)

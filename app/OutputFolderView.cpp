@@ -8,12 +8,12 @@
 #include <QToolButton>
 
 #include "MainWindowText.h"
-#include "foundation/url/BookmarkManager.h"
-#include "foundation/url/UrlNaming.h"
-#include "foundation/url/UrlOpening.h"
-#include "foundation/url/UrlSandbox.h"
-#include "interface/Color.h"
-#include "interface/Symbols.h"
+#include "foundation/files/BookmarkManager.h"
+#include "foundation/text/UrlNaming.h"
+#include "foundation/files/UrlOpening.h"
+#include "foundation/files/UrlSandbox.h"
+#include "interface/theme/Color.h"
+#include "interface/symbols/Symbols.h"
 #include "pipeline/GlobalViewModel.h"
 
 namespace

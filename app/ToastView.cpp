@@ -6,8 +6,8 @@
 #include <QPainterPath>
 #include <QTimer>
 
-#include "interface/AppearanceExt.h"
-#include "interface/TextStyle.h"
+#include "interface/theme/AppearanceExt.h"
+#include "interface/theme/TextStyle.h"
 #include "pipeline/GlobalViewModel.h"
 
 namespace

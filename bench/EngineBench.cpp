@@ -40,7 +40,7 @@
 
 #include "BenchSupport.h"
 #include "download/ZipKit.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "inference/CompiledModel.h"
 #include "inference/ComputeGate.h"
 #include "inference/DnnlPlan.h"

@@ -28,7 +28,7 @@
 #include "catalogue/RModel.h"
 #include "download/ZipKit.h"
 #include "foundation/image/Image.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/url/Url.h"
 #include "inference/ComputeGate.h"
 #include "inference/ModelCompiler.h"

@@ -20,7 +20,7 @@
 #include "inference/InferenceEngine.h"
 #include "inference/ModelCompiler.h"
 #include "download/ZipKit.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 
 namespace
 {

@@ -44,3 +44,26 @@ function(lumvane_include_root target scope name folder)
     file(CREATE_LINK ${folder} ${root}/${name} SYMBOLIC)
     target_include_directories(${target} ${scope} ${root})
 endfunction()
+
+# Checks at build time that the sub-folders of folder form layers: order
+# lists them bottom first, and a file may include only its own folder and
+# those below it ("<prefix>/<folder>/Header.h"). A wrong-way include fails
+# the build of target, naming the file and the include.
+function(lumvane_folder_layers target prefix folder)
+    set(order ${ARGN})
+    set(sources "")
+    foreach(sub IN LISTS order)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/${sub}/*.h ${folder}/${sub}/*.cpp)
+        list(APPEND sources ${found})
+    endforeach()
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_folder_layers.stamp)
+    string(REPLACE ";" "," order_arg "${order}")
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -DROOT=${folder} -DPREFIX=${prefix} -DORDER=${order_arg} -DSTAMP=${stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckFolderLayers.cmake
+        DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/CheckFolderLayers.cmake
+        COMMENT "Checking the folder order of ${prefix}"
+        VERBATIM)
+    add_custom_target(${target}_folder_layers DEPENDS ${stamp})
+    add_dependencies(${target} ${target}_folder_layers)
+endfunction()

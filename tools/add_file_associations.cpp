@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "foundation/files/DesktopEntry.h"
+#include "foundation/system/DesktopEntry.h"
 #include "foundation/files/FileManagerIntegration.h"
 #include "foundation/files/MimeAppsListFile.h"
 #include "foundation/files/MimeAssociations.h"

@@ -4,7 +4,7 @@
 #include <QDir>
 
 #include "foundation/identity/KelvoApp.h"
-#include "foundation/files/XdgDirs.h"
+#include "foundation/system/XdgDirs.h"
 
 QString MAppGroup::groupIdentifier()
 {

@@ -19,8 +19,8 @@
 #include "foundation/files/FileKit.h"
 #include "foundation/files/ResultFolders.h"
 #include "foundation/files/StagingCleanup.h"
-#include "foundation/url/BookmarkManager.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/files/BookmarkManager.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/system/ErrorText.h"
 
 namespace

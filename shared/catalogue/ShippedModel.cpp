@@ -13,7 +13,7 @@
 #include "inference/ModelLog.h"
 #include "download/ZipKit.h"
 #include "foundation/system/AppError.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 
 namespace ShippedModel
 {

@@ -7,7 +7,7 @@
 #include "catalogue/MDBHelper.h"
 #include "catalogue/SqliteTransaction.h"
 #include "foundation/system/ErrorText.h"
-#include "foundation/system/MacOSKit.h"
+#include "foundation/files/MacOSKit.h"
 #include "foundation/system/MainQueue.h"
 #include "foundation/system/StringError.h"
 #include "models/ModelDownloadJob.h"

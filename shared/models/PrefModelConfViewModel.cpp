@@ -11,7 +11,7 @@
 #include "catalogue/ShippedModel.h"
 #include "foundation/system/AlertPresenter.h"
 #include "foundation/system/ErrorText.h"
-#include "foundation/system/MacOSKit.h"
+#include "foundation/files/MacOSKit.h"
 #include "foundation/text/MText.h"
 #include "models/ModelDownloads.h"
 #include "models/ModelFiles.h"

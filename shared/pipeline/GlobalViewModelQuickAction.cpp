@@ -16,7 +16,7 @@
 #include "catalogue/MDBHelper.h"
 #include "foundation/system/DiagnosticPrint.h"
 #include "foundation/system/ErrorText.h"
-#include "foundation/system/MacOSKit.h"
+#include "foundation/files/MacOSKit.h"
 #include "foundation/system/MainQueue.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/system/StringError.h"

@@ -13,8 +13,8 @@
 #include "catalogue/MDBHelper.h"
 #include "catalogue/SqliteTransaction.h"
 #include "foundation/system/FilePanelPresenter.h"
-#include "foundation/system/MacOSKit.h"
-#include "foundation/url/UrlOpening.h"
+#include "foundation/files/MacOSKit.h"
+#include "foundation/files/UrlOpening.h"
 #include "reporting/LogMan.h"
 #include "pipeline/ImgTaskListModel.h"
 

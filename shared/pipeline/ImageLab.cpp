@@ -8,7 +8,7 @@
 #include <opencv2/core.hpp>
 
 #include "foundation/system/AppError.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "pipeline/ColorTransform.h"
 #include "pipeline/IccProfile.h"
 

@@ -5,7 +5,7 @@
 
 #include "foundation/system/MainQueue.h"
 #include "foundation/text/MText.h"
-#include "foundation/url/UrlFacts.h"
+#include "foundation/files/UrlFacts.h"
 #include "pipeline/TaskRowBoard.h"
 
 namespace

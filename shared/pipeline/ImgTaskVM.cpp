@@ -4,10 +4,10 @@
 #include <QSize>
 
 #include "foundation/identity/UIDKit.h"
-#include "foundation/url/BookmarkManager.h"
-#include "foundation/url/UrlImage.h"
-#include "foundation/url/UrlOpening.h"
-#include "foundation/url/UrlSandbox.h"
+#include "foundation/files/BookmarkManager.h"
+#include "foundation/image/UrlImage.h"
+#include "foundation/files/UrlOpening.h"
+#include "foundation/files/UrlSandbox.h"
 
 ImgTaskVM ImgTaskVM::create(const Url& url)
 {

@@ -10,11 +10,11 @@
 #include "foundation/files/CommandLineFiles.h"
 #include "foundation/files/FilePlacement.h"
 #include "foundation/files/StagingCleanup.h"
-#include "foundation/files/XdgDirs.h"
+#include "foundation/system/XdgDirs.h"
 #include "settings/AppText.h"
 #include "reporting/LogMan.h"
 #include "foundation/identity/UIDKit.h"
-#include "foundation/url/UrlNaming.h"
+#include "foundation/text/UrlNaming.h"
 #include "pipeline/ItemProvider.h"
 
 namespace

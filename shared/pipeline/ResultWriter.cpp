@@ -24,9 +24,9 @@
 #include "foundation/system/StringError.h"
 #include "foundation/identity/UIDKit.h"
 #include "foundation/url/Url.h"
-#include "foundation/url/UrlFacts.h"
-#include "foundation/url/UrlImage.h"
-#include "foundation/url/UrlNaming.h"
+#include "foundation/files/UrlFacts.h"
+#include "foundation/image/UrlImage.h"
+#include "foundation/text/UrlNaming.h"
 #include "foundation/image/WebPWriter.h"
 
 namespace

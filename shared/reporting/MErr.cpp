@@ -4,7 +4,7 @@
 #include "reporting/ErrorReportingClient.h"
 #include "reporting/LogMan.h"
 #include "foundation/system/ErrorText.h"
-#include "foundation/system/MacOSKit.h"
+#include "foundation/files/MacOSKit.h"
 #include "foundation/system/MainQueue.h"
 
 void MErr::report(const std::exception& err, const std::optional<QString>& extra, bool showAlert)

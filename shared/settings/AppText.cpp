@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/AppText.h"
 
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include "settings/ProgramIdentity.h"
 
 #include "foundation/files/FileManagerIntegration.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 
 namespace ProgramIdentity
 {

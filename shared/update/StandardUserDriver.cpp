@@ -4,11 +4,11 @@
 #include "foundation/identity/KelvoApp.h"
 #include "foundation/system/AlertPresenter.h"
 #include "foundation/system/ErrorText.h"
-#include "foundation/system/MacOSKit.h"
+#include "foundation/files/MacOSKit.h"
 #include "foundation/system/MainQueue.h"
 #include "foundation/system/StringError.h"
 #include "foundation/text/MText.h"
-#include "foundation/url/UrlOpening.h"
+#include "foundation/files/UrlOpening.h"
 #include "update/AppcastItem.h"
 #include "update/UpdateText.h"
 

@@ -13,7 +13,7 @@
 #include "download/Downloader.h"
 #include "foundation/files/FilePlacement.h"
 #include "foundation/identity/UIDKit.h"
-#include "foundation/url/UrlNaming.h"
+#include "foundation/text/UrlNaming.h"
 #include "update/UpdateDownloadError.h"
 
 namespace

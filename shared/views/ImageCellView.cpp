@@ -5,7 +5,7 @@
 
 #include <QPainter>
 
-#include "foundation/url/UrlOpening.h"
+#include "foundation/files/UrlOpening.h"
 #include "views/ThumbnailCache.h"
 
 ImageCellView::ImageCellView(ImgTaskVM imgTask, double imgWH, double imgCorner)

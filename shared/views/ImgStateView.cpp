@@ -8,8 +8,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include "interface/ProgressSpinner.h"
-#include "interface/Symbols.h"
+#include "interface/progress/ProgressSpinner.h"
+#include "interface/symbols/Symbols.h"
 #include "views/MColor.h"
 #include "views/MViews.h"
 #include "views/TableCellStyle.h"

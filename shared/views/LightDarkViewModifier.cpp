@@ -4,7 +4,7 @@
 #include <QApplication>
 
 #include "foundation/system/SettingsStore.h"
-#include "interface/ThemePalette.h"
+#include "interface/theme/ThemePalette.h"
 #include "settings/Keys.h"
 
 namespace

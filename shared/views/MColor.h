@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "interface/Color.h"
+#include "interface/theme/Color.h"
 
 // The colours several windows share. Each is made once, on first use, and
 // resolved by the theme ("color_scheme_light") every time it is painted,

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/MViews.h"
 
-#include "interface/ImageView.h"
-#include "interface/ProgressSpinner.h"
+#include "interface/imageview/ImageView.h"
+#include "interface/progress/ProgressSpinner.h"
 #include "views/MColor.h"
 
 namespace

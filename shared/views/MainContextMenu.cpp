@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "foundation/text/MText.h"
-#include "interface/Symbols.h"
+#include "interface/symbols/Symbols.h"
 #include "pipeline/GlobalViewModel.h"
 #include "settings/AppText.h"
 

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "interface/TextStyle.h"
+#include "interface/theme/TextStyle.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskListModel.h"
 #include "views/ImageCellView.h"

@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "foundation/system/SettingsStore.h"
-#include "interface/PaintedOverlay.h"
-#include "interface/ProgressSpinner.h"
-#include "interface/ViewModifiers.h"
+#include "interface/modifiers/PaintedOverlay.h"
+#include "interface/progress/ProgressSpinner.h"
+#include "interface/modifiers/ViewModifiers.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskListModel.h"
 #include "settings/Keys.h"

@@ -10,8 +10,8 @@
 #include "catalogue/ModelProfile.h"
 #include "foundation/text/MText.h"
 #include "foundation/text/NumberFormatting.h"
-#include "interface/Symbols.h"
-#include "interface/TextStyle.h"
+#include "interface/symbols/Symbols.h"
+#include "interface/theme/TextStyle.h"
 #include "models/PrefModelConfViewModel.h"
 #include "settings/AppText.h"
 

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "interface/ImageView.h"
-#include "interface/TextStyle.h"
-#include "interface/TextView.h"
+#include "interface/imageview/ImageView.h"
+#include "interface/theme/TextStyle.h"
+#include "interface/widgets/TextView.h"
 #include "settings/AppText.h"
 #include "views/MColor.h"
 

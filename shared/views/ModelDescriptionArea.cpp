@@ -4,10 +4,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "interface/Color.h"
-#include "interface/MViewSysLineSp.h"
-#include "interface/TextView.h"
-#include "interface/ViewModifiers.h"
+#include "interface/theme/Color.h"
+#include "interface/widgets/MViewSysLineSp.h"
+#include "interface/widgets/TextView.h"
+#include "interface/modifiers/ViewModifiers.h"
 #include "pipeline/GlobalViewModel.h"
 #include "settings/AppText.h"
 #include "views/ModelSelectorView.h"

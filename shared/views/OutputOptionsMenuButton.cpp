@@ -6,7 +6,7 @@
 #include <QMenu>
 
 #include "foundation/system/SettingsStore.h"
-#include "interface/Symbols.h"
+#include "interface/symbols/Symbols.h"
 #include "settings/AppText.h"
 #include "settings/Keys.h"
 

@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 
 #include "foundation/identity/KelvoApp.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/text/MText.h"
-#include "foundation/url/UrlOpening.h"
-#include "interface/ImageView.h"
-#include "interface/TextStyle.h"
-#include "interface/ViewImage.h"
+#include "foundation/files/UrlOpening.h"
+#include "interface/imageview/ImageView.h"
+#include "interface/theme/TextStyle.h"
+#include "interface/imageview/ViewImage.h"
 #include "reporting/LogMan.h"
 #include "settings/AppText.h"
 #include "update/MUpdaterViewModel.h"

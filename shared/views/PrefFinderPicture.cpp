@@ -4,9 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "foundation/text/Bundle.h"
-#include "foundation/url/UrlOpening.h"
-#include "interface/ViewModifiers.h"
+#include "foundation/system/Bundle.h"
+#include "foundation/files/UrlOpening.h"
+#include "interface/modifiers/ViewModifiers.h"
 #include "views/MColor.h"
 
 namespace

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "interface/ViewImage.h"
+#include "interface/imageview/ViewImage.h"
 
 // One picture of the file-manager page: the main bundle's picture "<name>.png"
 // as wide as the view is given and as tall as its aspect ratio asks (height

@@ -12,11 +12,11 @@
 #include <QVBoxLayout>
 
 #include "foundation/system/AlertPresenter.h"
-#include "foundation/system/MacOSKit.h"
+#include "foundation/files/MacOSKit.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/text/MText.h"
-#include "interface/SettingsBinding.h"
-#include "interface/SwitchToggle.h"
+#include "interface/state/SettingsBinding.h"
+#include "interface/widgets/SwitchToggle.h"
 #include "pipeline/GlobalViewModel.h"
 #include "settings/AppText.h"
 #include "settings/InterfaceLanguage.h"

@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "interface/ViewModifiers.h"
+#include "interface/modifiers/ViewModifiers.h"
 #include "models/PrefModelConfTableModel.h"
 #include "models/PrefModelConfViewModel.h"
 #include "views/ModelButtonColumnView.h"

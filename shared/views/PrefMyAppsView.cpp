@@ -4,7 +4,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "interface/TavelinAppsView.h"
+#include "interface/promotion/TavelinAppsView.h"
 
 PrefMyAppsView::PrefMyAppsView(PrefViewModel& /*prefViewModel*/, QWidget* parent)
     : QWidget(parent)

@@ -13,8 +13,8 @@
 
 #include "foundation/system/DiagnosticPrint.h"
 #include "foundation/text/MText.h"
-#include "interface/Symbols.h"
-#include "interface/WindowExt.h"
+#include "interface/symbols/Symbols.h"
+#include "interface/widgets/WindowExt.h"
 #include "pipeline/PreferencesWindowCheck.h"
 #include "reporting/MTrack.h"
 #include "views/LightDarkViewModifier.h"

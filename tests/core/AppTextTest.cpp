@@ -8,7 +8,7 @@
 #include "app/MainWindowTextKeys.h"
 #include "settings/AppText.h"
 #include "settings/InterfaceLanguage.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/system/SettingsStore.h"
 #include "settings/SketchPenStyle.h"
 #include "support/SandboxTest.h"

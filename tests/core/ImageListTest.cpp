@@ -14,7 +14,7 @@
 #include "reporting/LogMan.h"
 #include "catalogue/MAppGroup.h"
 #include "catalogue/MDBHelper.h"
-#include "foundation/url/UrlSandbox.h"
+#include "foundation/files/UrlSandbox.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskListModel.h"
 #include "pipeline/TaskRowBoard.h"

@@ -13,7 +13,7 @@
 #include "catalogue/MDBHelper.h"
 #include "catalogue/ROutputFolder.h"
 #include "catalogue/SqliteTransaction.h"
-#include "foundation/url/BookmarkManager.h"
+#include "foundation/files/BookmarkManager.h"
 #include "support/SandboxTest.h"
 
 using namespace std::chrono_literals;

@@ -16,7 +16,7 @@
 #include "inference/OpenCvEngine.h"
 #include "download/ZipKit.h"
 #include "foundation/system/AppError.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "support/PhotoImage.h"
 #include "support/SandboxTest.h"
 #include "support/TestModels.h"

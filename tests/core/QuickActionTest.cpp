@@ -27,7 +27,7 @@
 #include "foundation/identity/KelvoApp.h"
 #include "foundation/system/LoadProgress.h"
 #include "foundation/system/SettingsStore.h"
-#include "foundation/files/XdgDirs.h"
+#include "foundation/system/XdgDirs.h"
 #include "pipeline/ExtensionContext.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskListModel.h"

@@ -18,7 +18,7 @@
 
 #include "inference/InferenceEngine.h"
 #include "catalogue/ShippedModel.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "pipeline/TiledInference.h"
 #include "support/ReportCollector.h"
 #include "support/SandboxTest.h"

@@ -9,7 +9,7 @@
 #include "inference/InferenceEngine.h"
 #include "inference/ModelCompiler.h"
 #include "download/ZipKit.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "support/Sandbox.h"
 #include "support/TestModels.h"
 

@@ -12,7 +12,7 @@
 #include <QSignalSpy>
 
 #include "foundation/system/MainQueue.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/system/SettingsStore.h"
 #include "reporting/AnalyticsClient.h"
 #include "reporting/MTrack.h"

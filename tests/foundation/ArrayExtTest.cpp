@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "foundation/system/ArrayExt.h"
+#include "foundation/files/ArrayExt.h"
 #include "foundation/system/SequenceExt.h"
 #include "support/SandboxTest.h"
 

@@ -6,7 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 
-#include "foundation/url/BookmarkManager.h"
+#include "foundation/files/BookmarkManager.h"
 #include "foundation/identity/KelvoApp.h"
 #include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"

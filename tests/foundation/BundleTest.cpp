@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/text/LibraryBundle.h"
 #include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"

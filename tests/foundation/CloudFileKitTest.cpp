@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/url/CloudFileKit.h"
+#include "foundation/files/CloudFileKit.h"
 #include "support/SandboxTest.h"
 
 class CloudFileKitTest : public SandboxTest

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/files/DesktopEntry.h"
+#include "foundation/system/DesktopEntry.h"
 #include "support/SandboxTest.h"
 
 class DesktopEntryTest : public SandboxTest

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "foundation/url/BookmarkManager.h"
+#include "foundation/files/BookmarkManager.h"
 #include "foundation/files/FileKit.h"
 #include "foundation/identity/KelvoKeys.h"
 #include "foundation/system/SettingsStore.h"

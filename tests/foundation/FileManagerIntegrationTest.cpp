@@ -13,11 +13,11 @@
 #include <QProcess>
 #include <QUrl>
 
-#include "foundation/files/DesktopEntry.h"
+#include "foundation/system/DesktopEntry.h"
 #include "foundation/files/FileError.h"
 #include "foundation/files/FileManagerIntegration.h"
 #include "foundation/files/ThunarActionsFile.h"
-#include "foundation/system/MacOSKit.h"
+#include "foundation/files/MacOSKit.h"
 #include "support/SandboxTest.h"
 
 namespace

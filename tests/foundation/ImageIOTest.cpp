@@ -16,7 +16,7 @@
 #include "foundation/image/ImageError.h"
 #include "foundation/image/ImageIO.h"
 #include "foundation/image/WebPWriter.h"
-#include "foundation/url/UrlImage.h"
+#include "foundation/image/UrlImage.h"
 #include "support/ImageCompare.h"
 #include "support/SandboxTest.h"
 

@@ -8,7 +8,7 @@
 #include <QWindow>
 
 #include "foundation/system/AppError.h"
-#include "foundation/system/MacOSKit.h"
+#include "foundation/files/MacOSKit.h"
 #include "support/SandboxTest.h"
 
 class MacOSKitAlertTest : public SandboxTest

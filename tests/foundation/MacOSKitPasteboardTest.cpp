@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QMimeData>
 
-#include "foundation/system/MacOSKit.h"
+#include "foundation/files/MacOSKit.h"
 #include "foundation/text/TextKit.h"
 #include "support/SandboxTest.h"
 

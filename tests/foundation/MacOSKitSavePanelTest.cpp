@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-#include "foundation/system/MacOSKit.h"
+#include "foundation/files/MacOSKit.h"
 #include "support/SandboxTest.h"
 
 class MacOSKitSavePanelTest : public SandboxTest

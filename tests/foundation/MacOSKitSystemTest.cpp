@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QSettings>
 
-#include "foundation/system/MacOSKit.h"
+#include "foundation/files/MacOSKit.h"
 #include "foundation/system/SettingsStore.h"
 #include "support/SandboxTest.h"
 

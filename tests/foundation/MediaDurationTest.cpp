@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "foundation/system/MainQueue.h"
-#include "foundation/url/MediaDuration.h"
-#include "foundation/url/UrlMedia.h"
+#include "foundation/files/MediaDuration.h"
+#include "foundation/files/UrlMedia.h"
 #include "support/SandboxTest.h"
 
 namespace

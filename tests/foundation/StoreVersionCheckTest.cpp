@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 
 #include "settings/ProgramIdentity.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/system/ErrorText.h"
 #include "foundation/net/HttpDataTask.h"
 #include "foundation/identity/KelvoApp.h"

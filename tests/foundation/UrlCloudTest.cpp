@@ -6,7 +6,7 @@
 
 #include "foundation/files/FileError.h"
 #include "foundation/system/MainQueue.h"
-#include "foundation/url/UrlCloud.h"
+#include "foundation/files/UrlCloud.h"
 #include "support/SandboxTest.h"
 
 using namespace std::chrono_literals;

@@ -7,8 +7,8 @@
 #include <QFile>
 
 #include "foundation/files/FileError.h"
-#include "foundation/url/UrlFacts.h"
-#include "foundation/url/UrlText.h"
+#include "foundation/files/UrlFacts.h"
+#include "foundation/files/UrlText.h"
 #include "support/SandboxTest.h"
 
 class UrlFactsTest : public SandboxTest

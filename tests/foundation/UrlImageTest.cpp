@@ -4,7 +4,7 @@
 #include "foundation/image/AVIFCoder.h"
 #include "foundation/image/Image.h"
 #include "foundation/image/ImageIO.h"
-#include "foundation/url/UrlImage.h"
+#include "foundation/image/UrlImage.h"
 #include "foundation/image/WebPWriter.h"
 #include "support/ImageCompare.h"
 #include "support/SandboxTest.h"

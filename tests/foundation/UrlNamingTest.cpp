@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/url/Url.h"
-#include "foundation/url/UrlNaming.h"
+#include "foundation/text/UrlNaming.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "foundation/url/BookmarkManager.h"
+#include "foundation/files/BookmarkManager.h"
 #include "foundation/identity/KelvoApp.h"
-#include "foundation/url/UrlOpening.h"
+#include "foundation/files/UrlOpening.h"
 #include "support/SandboxTest.h"
 
 class UrlOpeningTest : public SandboxTest

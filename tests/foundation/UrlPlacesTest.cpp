@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "foundation/url/UrlPlaces.h"
-#include "foundation/url/UrlSandbox.h"
+#include "foundation/files/UrlSandbox.h"
 #include "support/SandboxTest.h"
 
 namespace

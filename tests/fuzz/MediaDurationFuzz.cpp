@@ -8,7 +8,7 @@
 #include <QBuffer>
 #include <QByteArray>
 
-#include "foundation/url/MediaDuration.h"
+#include "foundation/files/MediaDuration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

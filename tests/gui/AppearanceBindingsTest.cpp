@@ -11,11 +11,11 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "interface/Binding.h"
-#include "interface/EnvironmentValues.h"
-#include "interface/ExtNSView.h"
-#include "interface/NSAppearance.h"
-#include "interface/NSTextViewExt.h"
+#include "interface/state/Binding.h"
+#include "interface/state/EnvironmentValues.h"
+#include "interface/widgets/ExtNSView.h"
+#include "interface/theme/NSAppearance.h"
+#include "interface/widgets/NSTextViewExt.h"
 #include "support/SandboxTest.h"
 #include "support/WidgetGrab.h"
 

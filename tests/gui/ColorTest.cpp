@@ -7,9 +7,9 @@
 
 #include "foundation/identity/KelvoKeys.h"
 #include "foundation/system/SettingsStore.h"
-#include "interface/AppearanceExt.h"
-#include "interface/Color.h"
-#include "interface/ThemePalette.h"
+#include "interface/theme/AppearanceExt.h"
+#include "interface/theme/Color.h"
+#include "interface/theme/ThemePalette.h"
 #include "support/SandboxTest.h"
 
 TEST(ColorTest, HexTextTrimsAndReadsByLength)

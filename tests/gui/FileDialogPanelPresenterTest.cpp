@@ -9,8 +9,8 @@
 #include <QFileDialog>
 #include <QTimer>
 
-#include "interface/DocumentPicker.h"
-#include "interface/FileDialogPanelPresenter.h"
+#include "interface/dialogs/DocumentPicker.h"
+#include "interface/dialogs/FileDialogPanelPresenter.h"
 #include "support/SandboxTest.h"
 #include "support/WidgetGrab.h"
 

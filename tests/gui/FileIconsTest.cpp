@@ -7,9 +7,9 @@
 #include <QSignalSpy>
 
 #include "foundation/identity/KelvoKit.h"
-#include "interface/DevIcons.h"
-#include "interface/FileIcons.h"
-#include "interface/GifImage.h"
+#include "interface/symbols/DevIcons.h"
+#include "interface/symbols/FileIcons.h"
+#include "interface/imageview/GifImage.h"
 #include "support/SandboxTest.h"
 
 namespace

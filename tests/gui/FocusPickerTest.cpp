@@ -7,10 +7,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "interface/DocumentPicker.h"
-#include "interface/MFocusViewModifier.h"
-#include "interface/MViewModel.h"
-#include "interface/UTITypes.h"
+#include "interface/dialogs/DocumentPicker.h"
+#include "interface/modifiers/MFocusViewModifier.h"
+#include "interface/state/MViewModel.h"
+#include "interface/dialogs/UTITypes.h"
 #include "support/SandboxTest.h"
 
 class FocusPickerTest : public SandboxTest

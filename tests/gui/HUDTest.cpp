@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "foundation/system/SettingsStore.h"
-#include "interface/HUD.h"
-#include "interface/HUDManager.h"
-#include "interface/HUDViewModifier.h"
-#include "interface/ProgressSpinner.h"
-#include "interface/ThemePalette.h"
+#include "interface/progress/HUD.h"
+#include "interface/progress/HUDManager.h"
+#include "interface/progress/HUDViewModifier.h"
+#include "interface/progress/ProgressSpinner.h"
+#include "interface/theme/ThemePalette.h"
 #include "settings/Keys.h"
 #include "support/SandboxTest.h"
 #include "support/WidgetGrab.h"

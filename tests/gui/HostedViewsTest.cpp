@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "interface/KeyEventHandlingView.h"
-#include "interface/Wrap.h"
+#include "interface/widgets/KeyEventHandlingView.h"
+#include "interface/state/Wrap.h"
 #include "support/SandboxTest.h"
 
 namespace

@@ -15,12 +15,12 @@
 #include <QTest>
 
 #include "foundation/system/SettingsStore.h"
-#include "interface/Color.h"
-#include "interface/FileIcons.h"
-#include "interface/GifImage.h"
-#include "interface/ImageView.h"
-#include "interface/Symbols.h"
-#include "interface/ThemePalette.h"
+#include "interface/theme/Color.h"
+#include "interface/symbols/FileIcons.h"
+#include "interface/imageview/GifImage.h"
+#include "interface/imageview/ImageView.h"
+#include "interface/symbols/Symbols.h"
+#include "interface/theme/ThemePalette.h"
 #include "settings/Keys.h"
 #include "support/SandboxTest.h"
 #include "views/LightDarkViewModifier.h"

@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "foundation/system/SettingsStore.h"
-#include "interface/ImageView.h"
-#include "interface/ProgressSpinner.h"
-#include "interface/ThemePalette.h"
+#include "interface/imageview/ImageView.h"
+#include "interface/progress/ProgressSpinner.h"
+#include "interface/theme/ThemePalette.h"
 #include "settings/Keys.h"
 #include "support/SandboxTest.h"
 #include "support/WidgetGrab.h"

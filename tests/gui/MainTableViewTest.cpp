@@ -10,8 +10,8 @@
 
 #include "foundation/image/ImageIO.h"
 #include "foundation/system/SettingsStore.h"
-#include "foundation/url/UrlFacts.h"
-#include "interface/ProgressSpinner.h"
+#include "foundation/files/UrlFacts.h"
+#include "interface/progress/ProgressSpinner.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskListModel.h"
 #include "settings/Keys.h"

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "interface/MessageBoxAlertPresenter.h"
+#include "interface/dialogs/MessageBoxAlertPresenter.h"
 #include "support/SandboxTest.h"
 
 class MessageBoxAlertPresenterTest : public SandboxTest

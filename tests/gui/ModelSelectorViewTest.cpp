@@ -17,7 +17,7 @@
 #include "catalogue/SqliteConnection.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/text/MText.h"
-#include "interface/TextView.h"
+#include "interface/widgets/TextView.h"
 #include "pipeline/GlobalViewModel.h"
 #include "settings/AppText.h"
 #include "settings/Keys.h"

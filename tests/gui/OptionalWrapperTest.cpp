@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QWidget>
 
-#include "interface/OptionalObservedObject.h"
-#include "interface/OptionalStateObject.h"
-#include "interface/OptionalWrapper.h"
+#include "interface/state/OptionalObservedObject.h"
+#include "interface/state/OptionalStateObject.h"
+#include "interface/state/OptionalWrapper.h"
 #include "support/SandboxTest.h"
 
 namespace

@@ -10,9 +10,9 @@
 
 #include "foundation/files/FileManagerIntegration.h"
 #include "foundation/system/SettingsStore.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/text/MText.h"
-#include "interface/TextView.h"
+#include "interface/widgets/TextView.h"
 #include "settings/AppText.h"
 #include "settings/Keys.h"
 #include "support/SandboxTest.h"

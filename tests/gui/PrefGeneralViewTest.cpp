@@ -15,8 +15,8 @@
 
 #include "foundation/system/SettingsStore.h"
 #include "foundation/text/MText.h"
-#include "interface/SwitchToggle.h"
-#include "interface/ThemePalette.h"
+#include "interface/widgets/SwitchToggle.h"
+#include "interface/theme/ThemePalette.h"
 #include "pipeline/GlobalViewModel.h"
 #include "settings/AppText.h"
 #include "settings/InterfaceLanguage.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "foundation/system/SettingsStore.h"
-#include "interface/ThemePalette.h"
+#include "interface/theme/ThemePalette.h"
 #include "settings/Keys.h"
 #include "support/SandboxTest.h"
 #include "support/WidgetGrab.h"

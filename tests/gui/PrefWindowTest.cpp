@@ -14,7 +14,7 @@
 
 #include "catalogue/MDBHelper.h"
 #include "foundation/system/SettingsStore.h"
-#include "interface/ThemePalette.h"
+#include "interface/theme/ThemePalette.h"
 #include "models/PrefModelConfViewModel.h"
 #include "pipeline/GlobalViewModel.h"
 #include "reporting/AnalyticsClient.h"

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "foundation/system/SettingsStore.h"
-#include "interface/ProgressSpinner.h"
-#include "interface/ThemePalette.h"
+#include "interface/progress/ProgressSpinner.h"
+#include "interface/theme/ThemePalette.h"
 #include "settings/Keys.h"
 #include "support/SandboxTest.h"
 #include "support/WidgetGrab.h"

@@ -6,8 +6,8 @@
 #include <QFontMetrics>
 #include <QImage>
 
-#include "interface/Symbols.h"
-#include "interface/ThemePalette.h"
+#include "interface/symbols/Symbols.h"
+#include "interface/theme/ThemePalette.h"
 
 namespace
 {

@@ -12,14 +12,14 @@
 
 #include "foundation/identity/KelvoKeys.h"
 #include "foundation/system/SettingsStore.h"
-#include "interface/Color.h"
-#include "interface/MSysRoundedContainerView.h"
-#include "interface/MSysRoundedContainerViewModifier.h"
-#include "interface/MViewSysLineSp.h"
-#include "interface/MViewSysLineSpFixedWidth.h"
-#include "interface/SysDisableScrollModifier.h"
-#include "interface/TestBGBlackViewModifier.h"
-#include "interface/TextView.h"
+#include "interface/theme/Color.h"
+#include "interface/modifiers/MSysRoundedContainerView.h"
+#include "interface/modifiers/MSysRoundedContainerViewModifier.h"
+#include "interface/widgets/MViewSysLineSp.h"
+#include "interface/widgets/MViewSysLineSpFixedWidth.h"
+#include "interface/modifiers/SysDisableScrollModifier.h"
+#include "interface/modifiers/TestBGBlackViewModifier.h"
+#include "interface/widgets/TextView.h"
 #include "support/SandboxTest.h"
 
 namespace

@@ -10,9 +10,9 @@
 
 #include "foundation/identity/KelvoKeys.h"
 #include "foundation/system/SettingsStore.h"
-#include "interface/KelvoState.h"
-#include "interface/ThemeModeViewModifier.h"
-#include "interface/ThemePalette.h"
+#include "interface/state/KelvoState.h"
+#include "interface/theme/ThemeModeViewModifier.h"
+#include "interface/theme/ThemePalette.h"
 #include "support/SandboxTest.h"
 
 namespace

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "foundation/text/MText.h"
-#include "interface/TextView.h"
-#include "interface/TipsOnClickModifier.h"
-#include "interface/TipsPopover.h"
+#include "interface/widgets/TextView.h"
+#include "interface/modifiers/TipsOnClickModifier.h"
+#include "interface/modifiers/TipsPopover.h"
 #include "support/SandboxTest.h"
 
 namespace

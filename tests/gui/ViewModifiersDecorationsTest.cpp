@@ -10,10 +10,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "interface/EdgeBorder.h"
-#include "interface/GlowLayer.h"
-#include "interface/PlaceholderStack.h"
-#include "interface/ViewModifiers.h"
+#include "interface/modifiers/EdgeBorder.h"
+#include "interface/modifiers/GlowLayer.h"
+#include "interface/widgets/PlaceholderStack.h"
+#include "interface/modifiers/ViewModifiers.h"
 #include "support/SandboxTest.h"
 #include "support/WidgetGrab.h"
 

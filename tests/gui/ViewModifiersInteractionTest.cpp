@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "interface/AnimationCompletionObserverModifier.h"
-#include "interface/FitSystemFont.h"
-#include "interface/FormLabelRow.h"
-#include "interface/MSizePreferenceKey.h"
-#include "interface/ViewModifiers.h"
+#include "interface/modifiers/AnimationCompletionObserverModifier.h"
+#include "interface/theme/FitSystemFont.h"
+#include "interface/widgets/FormLabelRow.h"
+#include "interface/modifiers/MSizePreferenceKey.h"
+#include "interface/modifiers/ViewModifiers.h"
 #include "support/SandboxTest.h"
 
 namespace

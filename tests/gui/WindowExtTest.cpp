@@ -8,7 +8,7 @@
 #include <QSplitter>
 #include <QWidget>
 
-#include "interface/WindowExt.h"
+#include "interface/widgets/WindowExt.h"
 #include "support/SandboxTest.h"
 
 class WindowExtTest : public SandboxTest

@@ -17,11 +17,11 @@
 
 #include "catalogue/MAppGroup.h"
 #include "catalogue/MDBHelper.h"
-#include "foundation/files/XdgDirs.h"
+#include "foundation/system/XdgDirs.h"
 #include "foundation/image/Image.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/text/MText.h"
-#include "interface/ProgressSpinner.h"
+#include "interface/progress/ProgressSpinner.h"
 #include "pipeline/GlobalViewModel.h"
 #include "pipeline/ImgTaskListModel.h"
 #include "pipeline/QuickActionHost.h"

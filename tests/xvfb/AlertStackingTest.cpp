@@ -16,7 +16,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
 #include "foundation/system/SettingsStore.h"
-#include "interface/MessageBoxAlertPresenter.h"
+#include "interface/dialogs/MessageBoxAlertPresenter.h"
 #include "settings/Keys.h"
 #include "support/SandboxTest.h"
 #include "support/XServer.h"

@@ -14,7 +14,7 @@
 #include <QStandardPaths>
 #include <QStringConverter>
 
-#include "foundation/url/BookmarkManager.h"
+#include "foundation/files/BookmarkManager.h"
 #include "foundation/system/DiagnosticPrint.h"
 #include "foundation/files/FileError.h"
 #include "foundation/system/FilePanelPresenter.h"

@@ -9,7 +9,7 @@
 #include "foundation/text/ByteCountText.h"
 #include "foundation/system/DiagnosticPrint.h"
 #include "foundation/files/FileError.h"
-#include "foundation/url/UrlFacts.h"
+#include "foundation/files/UrlFacts.h"
 
 namespace FileManagerExt
 {

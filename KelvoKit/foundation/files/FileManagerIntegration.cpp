@@ -11,13 +11,13 @@
 #include <QMimeDatabase>
 #include <QSaveFile>
 
-#include "foundation/files/DesktopEntry.h"
+#include "foundation/system/DesktopEntry.h"
 #include "foundation/files/FileError.h"
 #include "foundation/files/MimeAppsListFile.h"
 #include "foundation/files/MimeAssociations.h"
 #include "foundation/files/ThunarActionsFile.h"
-#include "foundation/files/XdgDirs.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
+#include "foundation/system/XdgDirs.h"
 #include "foundation/text/StringEncodings.h"
 
 namespace

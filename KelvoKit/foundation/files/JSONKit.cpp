@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/files/FileError.h"
 #include "foundation/files/FileKit.h"
 

@@ -10,9 +10,9 @@
 #include <QSet>
 #include <QStandardPaths>
 
-#include "foundation/files/DesktopEntry.h"
+#include "foundation/system/DesktopEntry.h"
 #include "foundation/files/MimeAppsListFile.h"
-#include "foundation/files/XdgDirs.h"
+#include "foundation/system/XdgDirs.h"
 
 namespace
 {

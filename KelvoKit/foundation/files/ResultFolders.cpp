@@ -24,7 +24,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "foundation/files/XdgDirs.h"
+#include "foundation/system/XdgDirs.h"
 #include "foundation/identity/KelvoApp.h"
 #include "foundation/identity/UIDKit.h"
 

@@ -13,7 +13,7 @@
 #include <QLocale>
 #include <QWindow>
 
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/system/DiagnosticPrint.h"
 #include "foundation/identity/KelvoKeys.h"
 #include "foundation/text/LibraryBundle.h"
@@ -21,7 +21,7 @@
 #include "foundation/identity/MoreOfMyAppsWindow.h"
 #include "foundation/system/SettingsStore.h"
 #include "foundation/system/SystemAppearance.h"
-#include "foundation/files/XdgDirs.h"
+#include "foundation/system/XdgDirs.h"
 
 namespace
 {

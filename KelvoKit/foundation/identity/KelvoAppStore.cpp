@@ -9,7 +9,7 @@
 #include <QUrlQuery>
 
 #include "foundation/system/AlertPresenter.h"
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 #include "foundation/system/DesktopOpener.h"
 #include "foundation/system/DiagnosticPrint.h"
 #include "foundation/system/ErrorText.h"

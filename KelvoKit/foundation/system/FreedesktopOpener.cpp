@@ -10,7 +10,7 @@
 #include <QDesktopServices>
 #include <QProcess>
 
-#include "foundation/files/DesktopEntry.h"
+#include "foundation/system/DesktopEntry.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsStore.h"
 
-#include "foundation/text/Bundle.h"
-#include "foundation/files/XdgDirs.h"
+#include "foundation/system/Bundle.h"
+#include "foundation/system/XdgDirs.h"
 
 namespace
 {

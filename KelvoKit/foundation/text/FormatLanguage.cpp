@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 
 namespace FormatLanguage
 {

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "foundation/text/Bundle.h"
+#include "foundation/system/Bundle.h"
 
 // The library's own resource bundle, "KelvoKit_KelvoKit.bundle": its string
 // table, pictures and fonts, apart from the programs' resources.
