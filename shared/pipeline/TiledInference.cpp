@@ -302,10 +302,11 @@ std::optional<cv::Mat> TiledInference::run(const cv::Mat& rgb, ValueRange range,
                 const cv::Rect source(
                     (tileRect.core.tl() - tileRect.window.tl()) * factor, tileRect.core.size() * factor);
                 const std::optional<cv::Mat> pixels = TensorImage::toPixels(tile, source, range);
-                if (divisor > 1)
+                if (divisor > 1) {
                     cv::resize(*pixels, target, target.size(), 0, 0, cv::INTER_AREA);
-                else
+                } else {
                     pixels->copyTo(target);
+                }
             }
         } catch (...) {
             const std::lock_guard<std::mutex> held(lock);
