@@ -14,28 +14,16 @@ QString MAppGroup::groupIdentifier()
 
 QString MAppGroup::containerPath()
 {
-    static const QString value = [] {
-        QString path = XdgDirs::dataHome() + QStringLiteral("/lumvane");
-        QDir().mkpath(path);
-        return path;
-    }();
-    return value;
+    QString path = XdgDirs::dataHome() + QStringLiteral("/lumvane");
+    QDir().mkpath(path);
+    return path;
 }
 
-Url MAppGroup::containerURL()
-{
-    static const Url value = Url::fileURLWithPath(containerPath(), true);
-    return value;
-}
+Url MAppGroup::containerURL() { return Url::fileURLWithPath(containerPath(), true); }
 
 Url MAppGroup::databaseFileURL()
 {
-    static const Url value = containerURL().appendingPathComponent(QStringLiteral("default.realm"), false);
-    return value;
+    return containerURL().appendingPathComponent(QStringLiteral("default.realm"), false);
 }
 
-QString MAppGroup::modelsDir()
-{
-    static const QString value = containerPath() + QStringLiteral("/models");
-    return value;
-}
+QString MAppGroup::modelsDir() { return containerPath() + QStringLiteral("/models"); }

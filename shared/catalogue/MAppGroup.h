@@ -8,8 +8,8 @@
 // The folder both programs share: the database and the models folder.
 // It is $XDG_DATA_HOME/lumvane/, created on first use; each program's own
 // folder is beside the shared files in it (KelvoApp::getAppContainerURL).
-// Every member is computed once, on first use from any thread, and kept for
-// the life of the process.
+// The folders follow the data home as it is at the call (only tests change
+// it while a process runs); any thread may ask.
 class MAppGroup final
 {
 public:

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
+#include <mutex>
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,10 +50,26 @@ void logFailure(const char* operation, const std::exception& error)
 
 } // namespace
 
+namespace
+{
+
+std::mutex g_sharedMutex;
+std::unique_ptr<MDBHelper> g_shared;
+
+} // namespace
+
 MDBHelper& MDBHelper::shared()
 {
-    static MDBHelper instance;
-    return instance;
+    std::lock_guard lock(g_sharedMutex);
+    if (!g_shared)
+        g_shared.reset(new MDBHelper);
+    return *g_shared;
+}
+
+void MDBHelper::resetShared()
+{
+    std::lock_guard lock(g_sharedMutex);
+    g_shared.reset();
 }
 
 MDBHelper::MDBHelper()

@@ -25,6 +25,10 @@ public:
     // The one instance, made on first use from any thread; making it
     // installs the default database configuration.
     static MDBHelper& shared();
+    // Deletes the instance, so that the next shared() installs the default
+    // configuration for the database file of the folders as they are then.
+    // For tests, between two tests of one process, with nothing holding it.
+    static void resetShared();
 
     MDBHelper(const MDBHelper&) = delete;
     MDBHelper& operator=(const MDBHelper&) = delete;

@@ -2,10 +2,13 @@
 #include "pipeline/GlobalViewModel.h"
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWindow>
 
 #include "settings/Keys.h"
@@ -29,14 +32,28 @@ void assertMainThread()
     Q_ASSERT_X(MainQueue::isMainThread(), "GlobalViewModel", "published fields change on the main thread");
 }
 
+std::mutex g_sharedMutex;
+// The programs keep it for the life of the process (never deleted, so no
+// view or worker can outlive it); only resetShared() deletes it.
+GlobalViewModel* g_shared = nullptr;
+
 } // namespace
 
 GlobalViewModel& GlobalViewModel::shared()
 {
-    // Kept for the life of the process: never deleted, so no view or worker
-    // can outlive it.
-    static GlobalViewModel* const instance = new GlobalViewModel(SettingsStore::standard(), MDBHelper::shared());
-    return *instance;
+    std::lock_guard lock(g_sharedMutex);
+    if (!g_shared)
+        g_shared = new GlobalViewModel(SettingsStore::standard(), MDBHelper::shared());
+    return *g_shared;
+}
+
+void GlobalViewModel::resetShared()
+{
+    Q_ASSERT(MainQueue::isMainThread());
+    std::unique_lock lock(g_sharedMutex);
+    GlobalViewModel* previous = std::exchange(g_shared, nullptr);
+    lock.unlock();
+    delete previous;
 }
 
 GlobalViewModel::GlobalViewModel(SettingsStore& settings, MDBHelper& database, ModelSession::Loader loader)
@@ -79,11 +96,16 @@ GlobalViewModel::GlobalViewModel(SettingsStore& settings, MDBHelper& database, M
         installKeyDownMonitor();
     } else if (QCoreApplication* app = QCoreApplication::instance()) {
         moveToThread(app->thread());
-        MainQueue::async([this] { installKeyDownMonitor(); });
+        postToMain([this] { installKeyDownMonitor(); });
     }
 }
 
-GlobalViewModel::~GlobalViewModel() = default;
+GlobalViewModel::~GlobalViewModel()
+{
+    // The running job reads the rows and posts to this object: it ends
+    // before any of them goes.
+    m_taskController->cancelAndWait();
+}
 
 template <typename T> bool GlobalViewModel::assign(T& field, const T& value)
 {
@@ -353,6 +375,14 @@ void GlobalViewModel::checkSelectionModelKey()
     // A new key is one of models, so setting it stores it.
     if (const auto replacement = replacementModelKey())
         setSelectionModelKey(*replacement);
+}
+
+void GlobalViewModel::postToMain(std::function<void()> fn)
+{
+    MainQueue::async([self = QPointer<GlobalViewModel>(this), fn = std::move(fn)] {
+        if (self)
+            fn();
+    });
 }
 
 void GlobalViewModel::installKeyDownMonitor()

@@ -106,6 +106,10 @@ public:
     // main thread it moves itself to the main thread and installs its key
     // monitor there through the main queue.
     static GlobalViewModel& shared();
+    // Deletes the instance, so that the next shared() makes it anew from the
+    // standard services as they are then. For tests, between two tests of one
+    // process, when no view or worker uses it any more; on the main thread.
+    static void resetShared();
     // A state object that reads its first values from these services and
     // loads its tasks' models with loader (the programs use shared(), which
     // passes the standard ones).
@@ -385,6 +389,9 @@ private:
     // The key checkSelectionModelKey() changes to; none when it stays.
     std::optional<std::optional<QString>> replacementModelKey() const;
     void installKeyDownMonitor();
+    // Runs fn on the main queue if this object still lives then; from any
+    // thread.
+    void postToMain(std::function<void()> fn);
     // The top-level window that has the keyboard focus, or none.
     static const QWindow* keyWindow();
 

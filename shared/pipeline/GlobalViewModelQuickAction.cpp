@@ -54,7 +54,7 @@ void GlobalViewModel::receiveExtensionContext(const std::shared_ptr<ExtensionCon
     setLeftOutFiles({});
     setQaState(QAState::idle);
     setIsQuickAction(true);
-    MainQueue::async([this] { loadInputFiles(); });
+    postToMain([this] { loadInputFiles(); });
 }
 
 void GlobalViewModel::loadInputFiles()
@@ -75,7 +75,7 @@ void GlobalViewModel::loadInputFiles()
     const auto pending = std::make_shared<std::atomic<qsizetype>>(attachments.size() + 1);
     const auto leave = [this, pending, loaded] {
         if (pending->fetch_sub(1) == 1) {
-            MainQueue::async([this, loaded] {
+            postToMain([this, loaded] {
                 QList<LeftOutFile> leftOut;
                 for (const auto& [index, file] : loaded->leftOut)
                     leftOut.append(file);
@@ -107,7 +107,7 @@ void GlobalViewModel::loadInputFiles()
                 // puts their appends in one line and publishes each there,
                 // in the request's order.
                 if (file) {
-                    MainQueue::async([this, loaded, index, url = *file] {
+                    postToMain([this, loaded, index, url = *file] {
                         loaded->files.emplace(index, url);
                         QList<Url> urls;
                         for (const auto& [at, loadedURL] : loaded->files)
@@ -211,6 +211,6 @@ void GlobalViewModel::finishQuickAction(bool /*expired*/)
     if (MainQueue::isMainThread()) {
         setQaState(QAState::finish);
     } else {
-        MainQueue::async([this] { setQaState(QAState::finish); });
+        postToMain([this] { setQaState(QAState::finish); });
     }
 }

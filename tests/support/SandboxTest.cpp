@@ -4,10 +4,16 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "catalogue/MDBHelper.h"
 #include "foundation/system/SettingsStore.h"
+#include "pipeline/GlobalViewModel.h"
 
 void SandboxTest::SetUp()
 {
+    // The program-wide state object and database helper of an earlier test
+    // of this process still point into that test's sandbox.
+    GlobalViewModel::resetShared();
+    MDBHelper::resetShared();
     qputenv("HOME", m_sandbox.makeDir(QStringLiteral("home")).toUtf8());
     qputenv("XDG_CONFIG_HOME", m_sandbox.makeDir(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", m_sandbox.makeDir(QStringLiteral("data")).toUtf8());
