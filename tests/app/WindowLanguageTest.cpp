@@ -27,8 +27,10 @@
 #include "foundation/system/SettingsStore.h"
 #include "foundation/system/Bundle.h"
 #include "foundation/text/LibraryBundle.h"
+#include "foundation/text/MText.h"
 #include "interface/widgets/TextView.h"
 #include "pipeline/GlobalViewModel.h"
+#include "settings/AppText.h"
 #include "settings/InterfaceLanguage.h"
 #include "settings/Keys.h"
 #include "settings/MLang.h"
@@ -146,13 +148,23 @@ protected:
     }
 
     // The language picked in the preferences at an earlier run, applied as
-    // each program's main() does before it reads a text.
-    static void startIn(MLang lang)
+    // each program's main() does before it reads a text; whether the process
+    // shows it. A program reads each text once and keeps it for its life
+    // (another language takes a restart), so a process shows one language:
+    // that of its first case, when no text was read before it (not so when
+    // other suites ran first in the process). A case of another language
+    // runs in a process of its own, as ctest runs every case.
+    [[nodiscard]] bool startIn(MLang lang) const
     {
+        static const bool noTextRead = MText::lookupCount() == 0;
         SettingsStore::standard().set(Keys::appCustomLanguage, lang);
         InterfaceLanguage::storeForNextStart(lang);
         InterfaceLanguage::applyAtStart(*qApp);
         LightDarkViewModifier::install();
+        const QString probe = QStringLiteral("textVersion2WillGenerateMor");
+        static const std::optional<MLang> shown
+            = noTextRead && AppText::localizedAppText(probe) == translated(probe) ? std::optional(lang) : std::nullopt;
+        return shown == lang;
     }
 
     // The language's text of a key, from the application's table ("text...")
@@ -236,7 +248,8 @@ protected:
 // toast of a paste, and the preferences window opened from its menu.
 TEST_P(WindowLanguageTest, MainProgramWindows)
 {
-    startIn(GetParam());
+    if (!startIn(GetParam()))
+        GTEST_SKIP() << "this process already shows another language";
     AppDelegate delegate(SettingsStore::standard());
     delegate.start();
     MainWindow* window = delegate.window();
@@ -291,7 +304,8 @@ TEST_P(WindowLanguageTest, MainProgramWindows)
 // its options and its two menus, and the task table with its context menu.
 TEST_P(WindowLanguageTest, ModelSelectorAndTaskTable)
 {
-    startIn(GetParam());
+    if (!startIn(GetParam()))
+        GTEST_SKIP() << "this process already shows another language";
     MDBHelper::shared().initModels();
     GlobalViewModel& state = GlobalViewModel::shared();
     SqliteConnection db = MDBHelper::shared().openDatabase();
@@ -330,9 +344,11 @@ TEST_P(WindowLanguageTest, ModelSelectorAndTaskTable)
 // preferences window follows that one.
 TEST_P(WindowLanguageTest, QuickActionPreferences)
 {
+    if (!startIn(GetParam()))
+        GTEST_SKIP() << "this process already shows another language";
     ProgramIdentity::install(Program::quickAction);
     SettingsStore::resetStandard();
-    startIn(GetParam());
+    ASSERT_TRUE(startIn(GetParam()));
     MDBHelper::shared().startupTask();
 
     const QStringList prefs = preferencesTexts(shotName("quick-action-prefs"));

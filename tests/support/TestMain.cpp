@@ -5,7 +5,27 @@
 
 #ifdef LUMVANE_TEST_WIDGETS
 #include <QApplication>
+
+#include "views/MWinKit.h"
+#include "views/PrefWin.h"
 using TestApplication = QApplication;
+
+namespace
+{
+
+// After each test (its fixture gone): the preferences window of the process
+// goes, since it serves the state object of that test's sandbox, which the
+// next test replaces; so one process can run many tests.
+class PreferencesWindowCloser final : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo& /*test*/) override
+    {
+        delete MWinKit::prefWin();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
 #else
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
@@ -22,5 +42,8 @@ int main(int argc, char* argv[])
     ProgramIdentity::install(Program::app);
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
+#ifdef LUMVANE_TEST_WIDGETS
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PreferencesWindowCloser);
+#endif
     return RUN_ALL_TESTS();
 }
