@@ -48,11 +48,6 @@ void logFailure(const char* operation, const std::exception& error)
     LogMan::shared().error(QLatin1String(operation) + QStringLiteral(" failed: ") + localizedDescription(error));
 }
 
-} // namespace
-
-namespace
-{
-
 std::mutex g_sharedMutex;
 std::unique_ptr<MDBHelper> g_shared;
 
