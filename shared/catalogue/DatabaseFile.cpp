@@ -18,6 +18,7 @@
 #include "catalogue/DatabaseConfiguration.h"
 #include "catalogue/SqliteError.h"
 #include "catalogue/SqliteTransaction.h"
+#include "foundation/files/FileLock.h"
 #include "foundation/system/AppError.h"
 
 namespace
@@ -67,7 +68,7 @@ public:
     {
         if (m_fd < 0)
             return;
-        while (::flock(m_fd, operation) != 0 && errno == EINTR) { }
+        flockRetryingOnSignal(m_fd, operation);
     }
     ~FolderLock()
     {

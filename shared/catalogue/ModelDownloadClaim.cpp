@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include "catalogue/MAppGroup.h"
+#include "foundation/files/FileLock.h"
 #include "reporting/LogMan.h"
 
 namespace
@@ -28,15 +29,6 @@ int openLockFile(const QString& path)
     return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
-int lockRetryingOnSignal(int fd, int operation)
-{
-    int result = 0;
-    do {
-        result = ::flock(fd, operation);
-    } while (result != 0 && errno == EINTR);
-    return result;
-}
-
 } // namespace
 
 ModelDownloadClaim::ModelDownloadClaim(const QString& modelKey)
@@ -44,7 +36,7 @@ ModelDownloadClaim::ModelDownloadClaim(const QString& modelKey)
     const QString path = lockFilePath(modelKey);
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_fd = openLockFile(path);
-    if (m_fd >= 0 && lockRetryingOnSignal(m_fd, LOCK_SH) == 0)
+    if (m_fd >= 0 && flockRetryingOnSignal(m_fd, LOCK_SH) == 0)
         return;
     LogMan::shared().error(QStringLiteral("The download of %1 cannot be marked as running with %2: %3")
                                .arg(modelKey, path, QString::fromLocal8Bit(std::strerror(errno))));
@@ -65,7 +57,7 @@ bool ModelDownloadClaim::whileAbandoned(const QString& modelKey, const std::func
     QDir().mkpath(QFileInfo(path).absolutePath());
     const int fd = openLockFile(path);
     // A file that cannot be opened holds no claim either.
-    const bool abandoned = fd < 0 || lockRetryingOnSignal(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool abandoned = fd < 0 || flockRetryingOnSignal(fd, LOCK_EX | LOCK_NB) == 0;
     if (abandoned)
         action();
     if (fd >= 0)

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include "foundation/system/AppError.h"
+#include "foundation/files/FileLock.h"
 #include "inference/ModelLog.h"
 
 namespace
@@ -24,15 +25,6 @@ AppError lockError(const QString& path)
                         .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-int lockRetryingOnSignal(int fd, int operation)
-{
-    int result = 0;
-    do {
-        result = flock(fd, operation);
-    } while (result != 0 && errno == EINTR);
-    return result;
-}
-
 } // namespace
 
 ModelInstallLock::ModelInstallLock(const QString& modelsDir)
@@ -42,11 +34,11 @@ ModelInstallLock::ModelInstallLock(const QString& modelsDir)
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0)
         throw lockError(path);
-    if (lockRetryingOnSignal(m_fd, LOCK_EX | LOCK_NB) == 0)
+    if (flockRetryingOnSignal(m_fd, LOCK_EX | LOCK_NB) == 0)
         return;
     if (errno == EWOULDBLOCK) {
         ModelLog::info(QStringLiteral("Another program is installing models. Waiting for it to finish"));
-        if (lockRetryingOnSignal(m_fd, LOCK_EX) == 0)
+        if (flockRetryingOnSignal(m_fd, LOCK_EX) == 0)
             return;
     }
     const AppError error = lockError(path);

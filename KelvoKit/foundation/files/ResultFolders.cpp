@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "foundation/files/FileLock.h"
 #include "foundation/system/XdgDirs.h"
 #include "foundation/identity/KelvoApp.h"
 #include "foundation/identity/UIDKit.h"
@@ -42,15 +43,6 @@ const QString ownerPrefix = QStringLiteral(".owner-");
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
 QString osError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
-
-int lockRetryingOnSignal(int fd, int operation)
-{
-    int result = 0;
-    do {
-        result = ::flock(fd, operation);
-    } while (result != 0 && errno == EINTR);
-    return result;
-}
 
 std::optional<struct stat> linkStatus(const QString& path)
 {
@@ -86,7 +78,7 @@ std::optional<QString> becomeOwner(const QString& parent, QString& reason)
         };
         struct stat named {
         };
-        if (lockRetryingOnSignal(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0
+        if (flockRetryingOnSignal(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0
             && ::lstat(path.constData(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
             return token;
         }
@@ -173,7 +165,7 @@ int sweep(const QString& parent)
         const int fd = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) {
             running.insert(owner.captured(1));
-        } else if (lockRetryingOnSignal(fd, LOCK_EX | LOCK_NB) == 0) {
+        } else if (flockRetryingOnSignal(fd, LOCK_EX | LOCK_NB) == 0) {
             ended.emplace_back(path, fd);
         } else {
             running.insert(owner.captured(1));
