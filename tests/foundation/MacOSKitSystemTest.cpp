@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -84,22 +83,6 @@ TEST_F(MacOSKitSystemTest, OpenAppStartsTheInstalledProgramWithOurPath)
     EXPECT_EQ(m_desktop->launches().front().arguments, QStringList { QCoreApplication::applicationFilePath() });
 }
 
-// Answers the relaunch with a line on standard error, the only channel the
-// ending process leaves for the test to read.
-class AnnouncingOpener final : public RecordingDesktopOpener
-{
-public:
-    bool launchNewInstance(const QStringList& arguments) override
-    {
-        std::fputs(
-            (QStringLiteral("new instance requested with [") + arguments.join(QLatin1Char('|')) + QStringLiteral("]\n"))
-                .toUtf8()
-                .constData(),
-            stderr);
-        return true;
-    }
-};
-
 TEST_F(MacOSKitSystemTest, RelaunchSyncsSettingsStartsOurselvesAndExits)
 {
     // The forked child writes into this test's sandbox, where the parent reads.
@@ -107,7 +90,7 @@ TEST_F(MacOSKitSystemTest, RelaunchSyncsSettingsStartsOurselvesAndExits)
     const QString file = SettingsStore::standard().filePath();
     EXPECT_EXIT(
         {
-            Desktop::setOpener(std::make_shared<AnnouncingOpener>());
+            Desktop::setOpener(std::make_shared<AnnouncingDesktopOpener>());
             SettingsStore::standard().setRawValue(
                 QStringLiteral("AppleLanguages"), QStringList { QStringLiteral("de") });
             MacOSKit::relaunchAppOnLanguageChange({ QStringLiteral("/p/b.png"), QStringLiteral("/p/a.png") });

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -230,22 +229,6 @@ TEST_F(PrefGeneralViewTest, LanguageChangeAsksToRestartAndCancelKeepsTheChoice)
     EXPECT_EQ(m_alerts->shown().size(), 4U);
 }
 
-// Answers the relaunch with a line on standard error, the only channel the
-// ending process leaves for the test to read.
-class AnnouncingOpener final : public RecordingDesktopOpener
-{
-public:
-    bool launchNewInstance(const QStringList& arguments) override
-    {
-        std::fputs(
-            (QStringLiteral("new instance requested with [") + arguments.join(QLatin1Char('|')) + QStringLiteral("]\n"))
-                .toUtf8()
-                .constData(),
-            stderr);
-        return true;
-    }
-};
-
 // Restart: the program starts itself anew with the images it lists, in
 // their order, and ends, the new language on disk for the new start.
 TEST_F(PrefGeneralViewTest, RestartRelaunchesTheProgram)
@@ -259,7 +242,7 @@ TEST_F(PrefGeneralViewTest, RestartRelaunchesTheProgram)
     ASSERT_TRUE(GlobalViewModel::shared().addImageFiles(images));
     EXPECT_EXIT(
         {
-            Desktop::setOpener(std::make_shared<AnnouncingOpener>());
+            Desktop::setOpener(std::make_shared<AnnouncingDesktopOpener>());
             m_alerts->setResponse(alertFirstButtonReturn);
             pick(m_page->languagePicker(), MLang::japan);
         },

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/RecordingDesktopOpener.h"
 
+#include <cstdio>
+
 bool RecordingDesktopOpener::openUrl(const QUrl& url)
 {
     m_opened.append(url);
@@ -35,4 +37,14 @@ bool RecordingDesktopOpener::untouched() const
 {
     return m_opened.isEmpty() && m_shownItems.empty() && m_shownFolders.isEmpty() && m_launches.empty()
         && m_newInstances.empty();
+}
+
+bool AnnouncingDesktopOpener::launchNewInstance(const QStringList& arguments)
+{
+    std::fputs(
+        (QStringLiteral("new instance requested with [") + arguments.join(QLatin1Char('|')) + QStringLiteral("]\n"))
+            .toUtf8()
+            .constData(),
+        stderr);
+    return true;
 }

@@ -41,3 +41,12 @@ private:
     std::vector<QStringList> m_newInstances;
     bool m_result = true;
 };
+
+// Answers a relaunch with the line "new instance requested with [A|B|...]"
+// on standard error, the only channel a process that ends leaves a test to
+// read (a death test's child).
+class AnnouncingDesktopOpener final : public RecordingDesktopOpener
+{
+public:
+    bool launchNewInstance(const QStringList& arguments) override;
+};
