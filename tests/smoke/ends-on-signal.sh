@@ -7,6 +7,7 @@
 #
 #   ends-on-signal.sh PROGRAM
 set -u
+. "$(dirname "$0")/lib.sh"
 program=$1
 work=$(mktemp -d)
 pid=
@@ -15,16 +16,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Waits until the command succeeds, at most $1 seconds.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.1
-    done
-}
 
 convert -size 40x30 gradient:'#1e5ac8-#fadc78' "$work/photo.png" || exit 1
 failed=0

@@ -9,6 +9,7 @@
 #
 #   main-window-reopens-in-place.sh PROGRAM [SHOT_DIR]
 set -u
+. "$(dirname "$0")/lib.sh"
 program=$1
 shots=${2:-${LUMVANE_SHOT_DIR:-}}
 
@@ -21,16 +22,6 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$work/home"
 mkdir -m 700 "$work/home/run"
-
-# Waits until the command succeeds, at most $1 seconds.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.1
-    done
-}
 
 # A picture of the screen once the window has drawn itself (it is black
 # before).

@@ -9,18 +9,10 @@
 set -u
 program=$1
 
-# Runs itself again inside xvfb-run, on a free display (see
-# quick-action-two-photos.sh); status 75 from the inner run means the X
-# server was gone before the program connected.
-if [ -z "${LUMVANE_XVFB_INNER:-}" ]; then
-    for attempt in 1 2; do
-        env LUMVANE_XVFB_INNER=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 800x600x24" "$0" "$@"
-        status=$?
-        [ "$status" -ne 75 ] && exit "$status"
-        echo "the X server was gone before the program connected (attempt $attempt)" >&2
-    done
-    exit 1
-fi
+. "$(dirname "$0")/lib.sh"
+
+# Runs itself again on an X server of its own (lib.sh).
+run_on_own_x_server "800x600x24" 2 "$0" "$@"
 
 work=$(mktemp -d)
 pid=
@@ -35,16 +27,6 @@ mkdir -p "$photos" "$work/home"
 mkdir -m 700 "$work/home/run"
 # Large enough that the model is still at work when the signal comes.
 convert -size 640x480 plasma:fractal -seed 7 -quality 90 "$photos/Wald.jpg" || exit 1
-
-# Waits until the command succeeds, at most $1 seconds.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.1
-    done
-}
 
 log="$work/program.log"
 HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data XDG_CACHE_HOME=$work/home/cache \

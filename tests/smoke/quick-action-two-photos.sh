@@ -13,20 +13,10 @@ set -u
 program=$1
 shots=${2:-}
 
-# Runs itself again inside xvfb-run, on a free display; the search starts at
-# a random number, so runs started side by side seldom try the same one. An X
-# server that is gone before the program connects (status 75 from the inner
-# run) is the machine's, not the program's: tried once more on another
-# display.
-if [ -z "${LUMVANE_XVFB_INNER:-}" ]; then
-    for attempt in 1 2; do
-        env LUMVANE_XVFB_INNER=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 800x600x24" "$0" "$@"
-        status=$?
-        [ "$status" -ne 75 ] && exit "$status"
-        echo "the X server was gone before the program connected (attempt $attempt)" >&2
-    done
-    exit 1
-fi
+. "$(dirname "$0")/lib.sh"
+
+# Runs itself again on an X server of its own (lib.sh).
+run_on_own_x_server "800x600x24" 2 "$0" "$@"
 
 work=$(mktemp -d)
 pid=
@@ -59,16 +49,6 @@ convert -size 48x32 gradient:'#783c14-#f0f0e6' -quality 90 "jpg:$photos/$second"
 
 shot() {
     [ -n "$shots" ] && import -window root "$shots/qa-xvfb-$1.png"
-}
-
-# Waits until the command succeeds, at most $1 seconds.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.1
-    done
 }
 
 log="$work/program.log"

@@ -12,20 +12,10 @@
 # screenshots there.
 set -u
 
-# Runs itself again inside xvfb-run, on a free display; the search starts at
-# a random number, so runs started side by side seldom try the same one. An X
-# server that is gone before the window manager or the program connects
-# (status 75 from the inner run) is the machine's, not the program's: tried
-# again on another display.
-if [ -z "${LUMVANE_XVFB_INNER:-}" ]; then
-    for attempt in 1 2 3; do
-        env LUMVANE_XVFB_INNER=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 ${LUMVANE_XVFB_SCREEN:-1280x800x24}" "$0" "$@"
-        status=$?
-        [ "$status" -ne 75 ] && exit "$status"
-        echo "the X server was gone before the program connected (attempt $attempt)" >&2
-    done
-    exit 1
-fi
+. "$(dirname "$0")/lib.sh"
+
+# Runs itself again on an X server of its own (lib.sh).
+run_on_own_x_server "${LUMVANE_XVFB_SCREEN:-1280x800x24}" 3 "$0" "$@"
 
 work=$(mktemp -d)
 wm=
@@ -34,16 +24,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Waits until the command succeeds, at most $1 seconds.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.1
-    done
-}
 
 # openbox with its stock configuration and no session manager; it is ready
 # once it has announced itself on the root window.
